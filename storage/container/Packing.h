@@ -1,0 +1,22 @@
+#pragma once
+
+#include "storage/Status.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace shv::storage {
+
+// Run-length packing of a page's entry area. Returns nothing when the area holds no run of at
+// least four equal bytes (such an area is never packed).
+std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint8_t> area);
+
+// Unpacks into exactly `expandedLength` bytes. A literal group that would overrun the output is
+// status 522, a repeat group status 530; packed data that ends before the output is full is
+// also reported as 522.
+Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expandedLength,
+                       std::vector<std::uint8_t>& area);
+
+} // namespace shv::storage

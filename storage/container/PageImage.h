@@ -1,0 +1,31 @@
+#pragma once
+
+#include "storage/Status.h"
+#include "storage/container/Page.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace shv::storage {
+
+// Serialises a page into its on-disk image: header, child numbers, framed (and, where that saves
+// a unit, packed) entry area, 0xB0 padding up to the rounded size, own address from
+// page.number. Status 1659 when the expanded size exceeds the size estimate, 1678 when the
+// image would exceed 15104 bytes. image.size() / 256 is the page's zone.
+Status encodePage(const Page& page, std::vector<std::uint8_t>& image);
+
+// Decodes a page image of its zone's size. Status 1477 when the rounded stored size differs from
+// the image size, 522/530 for bad packing, 1602 when the entries do not end at the expanded
+// size. The own address is not checked; page.number is left as it is.
+Status decodePage(std::span<const std::uint8_t> image, Page& page);
+
+// Reads the stored size field of an image (offset 4), as the log walk needs.
+std::uint16_t storedSizeOf(std::span<const std::uint8_t> image);
+
+// Entry framing on its own: the flag byte, optional lengths and shared prefix of each entry.
+void frameEntries(const std::vector<Entry>& entries, std::vector<std::uint8_t>& area);
+Status unframeEntries(std::span<const std::uint8_t> area, std::size_t count,
+                      std::vector<Entry>& entries);
+
+} // namespace shv::storage
