@@ -1,11 +1,26 @@
-# One static library per subsystem folder. Sources are picked up from the folder and its
-# subfolders, so adding a file needs no edit here.
+# One static library per subsystem folder (the storage engine has one per layer). Sources are
+# picked up from the folder and its subfolders (only the folder itself with FLAT), so adding a
+# file needs no edit here.
 function(shv_subsystem_library name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(ARG "FLAT" "" "LINKS" ${ARGN})
+    if(ARG_FLAT)
+        file(GLOB sources CONFIGURE_DEPENDS
+            ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    else()
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+            ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    endif()
     # A program's entry point lives beside its library but is not part of it.
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    set(compiled ${sources})
+    list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+    if(NOT compiled)
+        # Only declarations so far: the library is its headers.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+        return()
+    endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
