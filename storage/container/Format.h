@@ -18,6 +18,31 @@ constexpr std::size_t kIoGranule = 64; // every read and write is a multiple of 
 constexpr std::uint8_t kPadding = 0xB0;
 constexpr std::array<std::uint8_t, 4> kSignature{0x74, 0x4F, 0x70, 0x53};
 
+// Byte offsets of the header fields.
+constexpr std::size_t kHeaderOwnAddressAt = 0;
+constexpr std::size_t kHeaderSizeAt = 4;
+constexpr std::size_t kHeaderLogStartAt = 6;
+constexpr std::size_t kHeaderLogEndAt = 10;
+constexpr std::size_t kHeaderSignatureAt = 14;
+constexpr std::size_t kHeaderReservedAt = 18;
+constexpr std::size_t kHeaderLastIdentifierAt = 20; // big-endian
+constexpr std::size_t kHeaderCommitCounterAt = 24;
+constexpr std::size_t kHeaderRootPageAt = 28;
+constexpr std::size_t kHeaderZoneStartAt = 32;
+constexpr std::size_t kHeaderZoneEndAt = 272;
+
+// Byte offsets of the page header fields.
+constexpr std::size_t kPageOwnAddressAt = 0;
+constexpr std::size_t kPageStoredSizeAt = 4;
+constexpr std::size_t kPageExpandedSizeAt = 6;
+constexpr std::size_t kPageSizeEstimateAt = 8;
+constexpr std::size_t kPageCountAt = 10;
+constexpr std::size_t kPageLevelAt = 12;
+
+// Addresses in the header and in pages are u32, so no zone may reach beyond the unit whose end
+// is still addressable: end * 256 + 512 <= 0xFFFFFFFF.
+constexpr std::uint32_t kMaxUnitEnd = (0xFFFFFFFFu - kHeaderSize) / kUnitSize;
+
 // Split limits of the entry tree.
 constexpr std::uint32_t kSplitHardLimit = 15094;
 constexpr std::uint32_t kSplitSoftLimit = 4096;

@@ -12,7 +12,11 @@ namespace shv::storage {
 // Serialises a page into its on-disk image: header, child numbers, framed (and, where that saves
 // a unit, packed) entry area, 0xB0 padding up to the rounded size, own address from
 // page.number. Status 1659 when the expanded size exceeds the size estimate, 1678 when the
-// image would exceed 15104 bytes. image.size() / 256 is the page's zone.
+// image would exceed 15104 bytes. image.size() / 256 is the page's zone. A page whose entries
+// cannot be written at all is refused before anything is framed: an entry longer than 15093
+// bytes is status 824; a key part longer than its entry, or an index page whose child numbers
+// do not match its entries one for one, is status 1602. A negative (temporary) page number
+// gives a meaningless own address; setOwnAddress() puts the real one in after placement.
 Status encodePage(const Page& page, std::vector<std::uint8_t>& image);
 
 // Decodes a page image of its zone's size. Status 1477 when the rounded stored size differs from
@@ -20,8 +24,14 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image);
 // size. The own address is not checked; page.number is left as it is.
 Status decodePage(std::span<const std::uint8_t> image, Page& page);
 
-// Reads the stored size field of an image (offset 4), as the log walk needs.
+// Reads the stored size field of an image (offset 4), as the log walk needs; 0 when the image
+// is too short to hold it.
 std::uint16_t storedSizeOf(std::span<const std::uint8_t> image);
+
+// Rewrites the own address field (offset 0) for page number n, for an image that was encoded
+// before its page was placed (or moved) by the zone algorithms. Images shorter than 4 bytes are
+// left alone.
+void setOwnAddress(std::span<std::uint8_t> image, std::int32_t pageNumber);
 
 // Entry framing on its own: the flag byte, optional lengths and shared prefix of each entry.
 void frameEntries(const std::vector<Entry>& entries, std::vector<std::uint8_t>& area);

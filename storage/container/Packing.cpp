@@ -1,0 +1,117 @@
+#include "storage/container/Packing.h"
+
+#include "storage/container/ContainerStatus.h"
+
+namespace shv::storage {
+
+namespace {
+
+constexpr std::size_t kMinRun = 4;
+
+// Counts are base-128, least significant group first, in the fewest bytes.
+void putCount(std::vector<std::uint8_t>& out, std::size_t count) {
+    do {
+        auto group = static_cast<std::uint8_t>(count & 0x7F);
+        count >>= 7;
+        if (count != 0)
+            group |= 0x80;
+        out.push_back(group);
+    } while (count != 0);
+}
+
+enum class CountResult { Ok, Truncated, TooLarge };
+
+// Reads one count at `pos`. Any count larger than `limit` is reported as TooLarge as soon as
+// that is certain (groups only ever add to the value), so hostile data cannot overflow it.
+// Non-minimal counts (trailing zero groups) are accepted.
+CountResult getCount(std::span<const std::uint8_t> in, std::size_t& pos, std::size_t limit,
+                     std::size_t& count) {
+    std::uint64_t value = 0;
+    unsigned shift = 0;
+    for (;;) {
+        if (pos >= in.size())
+            return CountResult::Truncated;
+        const std::uint8_t byte = in[pos++];
+        const std::uint64_t group = byte & 0x7F;
+        if (group != 0) {
+            if (shift >= 32)
+                return CountResult::TooLarge;
+            value |= group << shift;
+            if (value > limit)
+                return CountResult::TooLarge;
+        }
+        if ((byte & 0x80) == 0)
+            break;
+        if (shift < 32)
+            shift += 7;
+    }
+    count = static_cast<std::size_t>(value);
+    return CountResult::Ok;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint8_t> area) {
+    std::vector<std::uint8_t> out;
+    std::size_t literalFrom = 0; // first byte not yet written
+    std::size_t i = 0;
+    bool anyRun = false;
+    while (i < area.size()) {
+        std::size_t runEnd = i + 1;
+        while (runEnd < area.size() && area[runEnd] == area[i])
+            ++runEnd;
+        if (runEnd - i >= kMinRun) {
+            anyRun = true;
+            // The literal group ends with the run's first byte; the repeat copies it again.
+            putCount(out, i + 1 - literalFrom);
+            out.insert(out.end(), area.begin() + static_cast<std::ptrdiff_t>(literalFrom),
+                       area.begin() + static_cast<std::ptrdiff_t>(i + 1));
+            putCount(out, runEnd - i - 1);
+            literalFrom = runEnd;
+        }
+        i = runEnd;
+    }
+    if (!anyRun)
+        return std::nullopt;
+    // The final literal group: the single byte 00 when the area ends with a run.
+    putCount(out, area.size() - literalFrom);
+    out.insert(out.end(), area.begin() + static_cast<std::ptrdiff_t>(literalFrom), area.end());
+    return out;
+}
+
+Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expandedLength,
+                       std::vector<std::uint8_t>& area) {
+    area.clear();
+    area.reserve(expandedLength);
+    std::size_t pos = 0;
+    while (area.size() < expandedLength) {
+        std::size_t literal = 0;
+        const std::size_t room = expandedLength - area.size();
+        if (getCount(packed, pos, room, literal) != CountResult::Ok ||
+            literal > packed.size() - pos)
+            return Status::corrupt(fault::kLiteralOverrun);
+        area.insert(area.end(), packed.begin() + static_cast<std::ptrdiff_t>(pos),
+                    packed.begin() + static_cast<std::ptrdiff_t>(pos + literal));
+        pos += literal;
+        if (area.size() == expandedLength)
+            break;
+
+        std::size_t repeat = 0;
+        switch (getCount(packed, pos, expandedLength - area.size(), repeat)) {
+        case CountResult::Truncated:
+            return Status::corrupt(fault::kLiteralOverrun);
+        case CountResult::TooLarge:
+            return Status::corrupt(fault::kRepeatOverrun);
+        case CountResult::Ok:
+            break;
+        }
+        // A repeat needs a byte to repeat.
+        if (area.empty())
+            return Status::corrupt(fault::kRepeatOverrun);
+        const std::uint8_t last = area.back();
+        area.insert(area.end(), repeat, last);
+    }
+    return Status::success();
+}
+
+} // namespace shv::storage
