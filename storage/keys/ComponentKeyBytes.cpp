@@ -1,0 +1,123 @@
+#include "storage/keys/ComponentKeyBytes.h"
+
+#include "storage/keys/StringCollation.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace shv::storage {
+namespace {
+
+void reversed(std::span<const std::uint8_t> field, std::span<std::uint8_t> out) {
+    std::reverse_copy(field.begin(), field.end(), out.begin());
+}
+
+// Big-endian with the sign bit flipped: negative two's-complement numbers sort first.
+void signedInteger(std::span<const std::uint8_t> field, std::span<std::uint8_t> out) {
+    reversed(field, out);
+    if (!out.empty()) {
+        out[0] ^= 0x80;
+    }
+}
+
+// IEEE 754: a positive number gets its sign bit set; a negative one is complemented whole,
+// which here means toggling the component's invert flag. Returns the flag.
+bool real(std::span<const std::uint8_t> field, std::span<std::uint8_t> out, bool invert) {
+    reversed(field, out);
+    if (out.empty()) {
+        return invert;
+    }
+    if ((out[0] & 0x80) != 0) {
+        return !invert;
+    }
+    out[0] |= 0x80;
+    return invert;
+}
+
+// Packed decimal with the sign in the first nibble: a negative number loses its sign nibble
+// and is complemented (toggling the invert flag); then the first byte's top bit is flipped so
+// that positive numbers sort above negative ones.
+bool decimal(std::span<const std::uint8_t> field, std::span<std::uint8_t> out, bool invert) {
+    std::copy(field.begin(), field.end(), out.begin());
+    if (out.empty()) {
+        return invert;
+    }
+    if ((out[0] & 0xF0) != 0) {
+        out[0] &= 0x0F;
+        invert = !invert;
+    }
+    out[0] ^= 0x80;
+    return invert;
+}
+
+// The characters a string field holds, cut or zero-filled to its size.
+void stringCharacters(FieldType type, std::span<const std::uint8_t> field,
+                      std::span<std::uint8_t> chars) {
+    std::fill(chars.begin(), chars.end(), std::uint8_t{0});
+    switch (type) {
+    case FieldType::CString: {
+        const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+        std::copy(field.begin(), end, chars.begin());
+        break;
+    }
+    case FieldType::PString: {
+        if (field.empty()) {
+            break;
+        }
+        // A length beyond the field's own bytes is cut to them.
+        const std::size_t length = std::min<std::size_t>(field[0], field.size() - 1);
+        std::copy_n(field.begin() + 1, length, chars.begin());
+        break;
+    }
+    default:
+        std::copy(field.begin(), field.end(), chars.begin());
+        break;
+    }
+}
+
+bool isString(FieldType type) {
+    return type == FieldType::String || type == FieldType::Group || type == FieldType::CString ||
+           type == FieldType::PString;
+}
+
+} // namespace
+
+void encodeKeyComponent(const KeyComponentLayout& component, std::span<const std::uint8_t> field,
+                        const StringKeyRules& rules, std::span<std::uint8_t> out) {
+    bool invert = component.descending;
+    switch (component.type) {
+    case FieldType::Short:
+    case FieldType::Long:
+        signedInteger(field, out);
+        break;
+    case FieldType::UShort:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::ULong:
+        reversed(field, out);
+        break;
+    case FieldType::SReal:
+    case FieldType::Real:
+        invert = real(field, out, invert);
+        break;
+    case FieldType::Decimal:
+        invert = decimal(field, out, invert);
+        break;
+    default:
+        if (isString(component.type)) {
+            std::vector<std::uint8_t> chars(field.size());
+            stringCharacters(component.type, field, chars);
+            collateKeyString(chars, rules.collation, rules.oem, rules.foldCase, out);
+        } else {
+            std::copy(field.begin(), field.end(), out.begin());
+        }
+        break;
+    }
+    if (invert) {
+        for (auto& byte : out) {
+            byte = static_cast<std::uint8_t>(~byte);
+        }
+    }
+}
+
+} // namespace shv::storage

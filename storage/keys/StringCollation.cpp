@@ -1,0 +1,53 @@
+#include "storage/keys/StringCollation.h"
+
+#include "storage/table/CharacterSet.h"
+
+#include <optional>
+
+namespace shv::storage {
+namespace {
+
+// Expands `chars` into `out` until `out` is full. Every input character yields at least one
+// output character, so an input of the output's size always lasts; a shorter one (never passed
+// by the key builder) reads as zero bytes rather than past its end.
+void expand(std::span<const std::uint8_t> chars, const Collation& collation, bool foldCase,
+            std::span<std::uint8_t> out) {
+    std::size_t next = 0;
+    std::optional<std::uint8_t> pending;
+    for (auto& byte : out) {
+        if (pending) {
+            byte = *pending;
+            pending.reset();
+            continue;
+        }
+        std::uint8_t c = next < chars.size() ? chars[next++] : std::uint8_t{0};
+        if (foldCase) {
+            c = collation.foldCase(c);
+        }
+        if (const auto expansion = collation.expansionOf(c)) {
+            byte = expansion->first;
+            pending = expansion->second;
+        } else {
+            byte = c;
+        }
+    }
+}
+
+} // namespace
+
+void collateKeyString(std::span<const std::uint8_t> chars, const Collation& collation, bool oem,
+                      bool foldCase, std::span<std::uint8_t> out) {
+    expand(chars, collation, foldCase, out);
+    if (oem) {
+        programToOem(out);
+        for (auto& byte : out) {
+            byte = collation.oemSortByte(byte);
+        }
+    } else {
+        for (auto& byte : out) {
+            byte = collation.sortByte(byte);
+        }
+    }
+}
+
+} // namespace shv::storage
