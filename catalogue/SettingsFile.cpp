@@ -76,8 +76,9 @@ std::string readSetting(std::string_view section, std::string_view entry,
     if (fileSystem.readFile(location->path, kMaxSettingsFileSize, content, mode) != 0) {
         return std::string(defaultValue);
     }
-    const std::optional<std::string_view> value =
-        SettingsDocument::parse(content).value(section, entry);
+    // The value is a view into the document, which must outlive it.
+    const SettingsDocument document = SettingsDocument::parse(content);
+    const std::optional<std::string_view> value = document.value(section, entry);
     if (!value) {
         return std::string(defaultValue);
     }
