@@ -1,0 +1,35 @@
+#include "storage/tree/EntryOrder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace shv::storage {
+
+int compareKeys(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    if (common > 0) {
+        // memcmp compares as unsigned bytes, which is exactly the entry order.
+        const int byBytes = std::memcmp(a.data(), b.data(), common);
+        if (byBytes != 0) {
+            return byBytes < 0 ? -1 : 1;
+        }
+    }
+    if (a.size() == b.size()) {
+        return 0;
+    }
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool hasPrefix(std::span<const std::uint8_t> key, std::span<const std::uint8_t> prefix) {
+    return key.size() >= prefix.size() &&
+           (prefix.empty() || std::memcmp(key.data(), prefix.data(), prefix.size()) == 0);
+}
+
+Entry separatorFor(const Entry& smallest) {
+    Entry separator;
+    separator.bytes.assign(smallest.bytes.begin(), smallest.bytes.begin() + smallest.keyLength);
+    separator.keyLength = smallest.keyLength;
+    return separator;
+}
+
+} // namespace shv::storage

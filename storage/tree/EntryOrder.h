@@ -1,0 +1,24 @@
+#pragma once
+
+#include "storage/container/Page.h"
+
+#include <cstdint>
+#include <span>
+
+namespace shv::storage {
+
+// The order of entries: key parts compared byte by byte as unsigned bytes over the shorter
+// length; when they agree the shorter key part comes first. The value part never counts.
+int compareKeys(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+
+inline bool keyLess(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    return compareKeys(a, b) < 0;
+}
+
+// True when `key` starts with `prefix` (table-range searches check the entry they found).
+bool hasPrefix(std::span<const std::uint8_t> key, std::span<const std::uint8_t> prefix);
+
+// A separator for a child: a copy of the key part of the child's smallest entry, no value part.
+Entry separatorFor(const Entry& smallest);
+
+} // namespace shv::storage

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "storage/Status.h"
+#include "storage/container/Page.h"
+#include "storage/tree/PageStore.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <span>
+
+namespace shv::storage {
+
+using Key = std::span<const std::uint8_t>;
+
+// The ordered entry tree of one physical file: searches, insert, delete, split and the parent
+// links that a page move updates. It holds no state of its own beyond the store.
+class EntryTree {
+public:
+    explicit EntryTree(PageStore& store) : store_(store) {}
+
+    // Searches. An entry that is found is copied into `entry`; nothing found leaves it empty.
+    // The empty entry is never an answer.
+    Status find(Key key, std::optional<Entry>& entry);
+    Status firstAfter(Key key, std::optional<Entry>& entry);
+    Status lastBefore(Key key, std::optional<Entry>& entry);
+    // The exact entry, or else the first one after it.
+    Status firstAtOrAfter(Key key, std::optional<Entry>& entry);
+    // Table-range searches: the smallest and the largest entry whose key part starts with
+    // `prefix`.
+    Status firstWithPrefix(Key prefix, std::optional<Entry>& entry);
+    Status lastWithPrefix(Key prefix, std::optional<Entry>& entry);
+
+    // Data entries (level 0). insert: 706 on an equal key part, 824 when too long, 1194 outside
+    // write mode. remove: 780 when missing, 1203 outside write mode. replace keeps the key
+    // part and changes the value part (780 when missing). put inserts or replaces.
+    Status insert(const Entry& entry);
+    Status remove(Key key);
+    Status replace(const Entry& entry);
+    Status put(const Entry& entry);
+
+    // A page moved from one number to another: update the header's root number or the child
+    // number in its parent, found through the page's smallest entry (1891, 1894).
+    Status updateReference(const Page& moved, std::int32_t from, std::int32_t to);
+
+    // Visits every entry in order, the empty entry included; stops early when the visitor
+    // returns false.
+    Status forEach(const std::function<bool(const Entry&)>& visit);
+
+    // The page of `level` whose range holds `key` (largest separator <= key at every level),
+    // with the position of the chosen separator in its parent (-1 for the root).
+    Status descend(Key key, std::uint8_t level, Page*& page);
+
+private:
+    Status root(Page*& page);
+    Status child(const Page& index, std::size_t position, Page*& page);
+    Status insertAt(const Entry& entry, std::uint8_t level, std::int32_t childNumber);
+    Status splitIfNeeded(Page& page);
+    Status findParent(std::uint8_t level, Key key, std::int32_t childNumber, Page*& parent,
+                      std::size_t& position);
+    Status repairUpwards(Page* page, Entry probe);
+    Status firstAfterIn(Page& page, Key key, std::optional<Entry>& entry);
+    Status lastBeforeIn(Page& page, Key key, std::optional<Entry>& entry);
+    Status firstIn(Page& page, std::optional<Entry>& entry);
+    Status lastIn(Page& page, std::optional<Entry>& entry);
+    Status forEachIn(Page& page, const std::function<bool(const Entry&)>& visit, bool& more,
+                     std::set<std::int32_t>& seen);
+
+    PageStore& store_;
+};
+
+// Size estimate bookkeeping: what one entry adds to its page.
+std::uint32_t entryCost(const Entry& entry, bool onIndexPage);
+// A page must split when its size estimate exceeds 15094, or 4096 with more than 20 entries.
+bool needsSplit(const Page& page);
+
+} // namespace shv::storage

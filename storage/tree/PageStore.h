@@ -1,0 +1,36 @@
+#pragma once
+
+#include "storage/Status.h"
+#include "storage/container/Page.h"
+
+#include <cstdint>
+
+namespace shv::storage {
+
+// Where the entry tree finds its pages. The physical file implements it over the catalogue file
+// (cache, zones, log map); tests use a plain in-memory one. Pages handed out stay at the same
+// address until the store drops them, even when their number changes.
+class PageStore {
+public:
+    virtual ~PageStore() = default;
+
+    // Makes the header fresh before the first page access of an operation.
+    virtual Status refresh() = 0;
+    virtual bool inWriteMode() const = 0;
+
+    // False while the file holds no tree (a new file before its first insert).
+    virtual bool hasTree() const = 0;
+    // Creates the tree: a root leaf holding only the empty entry.
+    virtual Status createTree() = 0;
+    virtual std::int32_t rootNumber() const = 0;
+    virtual void setRootNumber(std::int32_t number) = 0;
+
+    virtual Status loadPage(std::int32_t number, Page*& page) = 0;
+    virtual void markChanged(Page& page) = 0;
+    // A new empty page with the next temporary number, already marked changed.
+    virtual Page& createPage(std::uint8_t level) = 0;
+    // The page left the tree (it is empty and no longer referenced): free its slot and drop it.
+    virtual Status freePage(Page& page) = 0;
+};
+
+} // namespace shv::storage

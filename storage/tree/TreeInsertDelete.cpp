@@ -1,0 +1,254 @@
+// Insert, delete and replace of entries, with page splits, root growth and the removal of
+// pages that lost their last entry. Separators always equal the key part of their child's
+// smallest entry.
+#include "storage/container/Format.h"
+#include "storage/tree/EntryOrder.h"
+#include "storage/tree/EntryTree.h"
+#include "storage/tree/TreeStatus.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace shv::storage {
+
+std::uint32_t entryCost(const Entry& entry, bool onIndexPage) {
+    return static_cast<std::uint32_t>(entry.length()) + 5 + (onIndexPage ? 4 : 0);
+}
+
+bool needsSplit(const Page& page) {
+    const std::uint32_t estimate = page.computeSizeEstimate();
+    return estimate > format::kSplitHardLimit ||
+           (estimate > format::kSplitSoftLimit && page.entries.size() > format::kSplitSoftEntries);
+}
+
+namespace {
+
+void recomputeEstimate(Page& page) {
+    // Kept equal to 13 + sum(entry length + 5) (+ 4 per entry on index pages) at all times.
+    page.sizeEstimate = static_cast<std::uint16_t>(page.computeSizeEstimate());
+}
+
+// Refused before anything changes: too long (824), or so long that a page holding it alone
+// would still have to split (1364).
+Status checkLength(const Entry& entry) {
+    if (entry.length() > format::kMaxEntryLength || entry.keyLength > entry.length()) {
+        return Status::corrupt(treestatus::kEntryTooLong);
+    }
+    if (format::kPageHeaderSize + entryCost(entry, false) > format::kSplitHardLimit) {
+        return Status::corrupt(treestatus::kSplitSingleEntry);
+    }
+    return Status::success();
+}
+
+std::size_t lowerBound(const Page& page, Key key) {
+    return static_cast<std::size_t>(
+        std::lower_bound(page.entries.begin(), page.entries.end(), key,
+                         [](const Entry& e, Key k) { return keyLess(e.key(), k); }) -
+        page.entries.begin());
+}
+
+} // namespace
+
+Status EntryTree::insert(const Entry& entry) {
+    if (!store_.inWriteMode()) {
+        return Status::corrupt(treestatus::kInsertNotWriteMode);
+    }
+    if (Status s = checkLength(entry); !s) {
+        return s;
+    }
+    if (Status s = store_.refresh(); !s) {
+        return s;
+    }
+    if (!store_.hasTree()) {
+        if (Status s = store_.createTree(); !s) {
+            return s;
+        }
+    }
+    return insertAt(entry, 0, -1);
+}
+
+Status EntryTree::insertAt(const Entry& entry, std::uint8_t level, std::int32_t childNumber) {
+    Page* page = nullptr;
+    if (Status s = descend(entry.key(), level, page); !s) {
+        return s;
+    }
+    const std::size_t position = lowerBound(*page, entry.key());
+    if (position < page->entries.size() &&
+        compareKeys(page->entries[position].key(), entry.key()) == 0) {
+        return Status::corrupt(treestatus::kDuplicateKey);
+    }
+    if (page->isIndex() && page->children.size() != page->entries.size()) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    page->entries.insert(page->entries.begin() + static_cast<std::ptrdiff_t>(position), entry);
+    if (page->isIndex()) {
+        page->children.insert(page->children.begin() + static_cast<std::ptrdiff_t>(position),
+                              childNumber);
+    }
+    recomputeEstimate(*page);
+    store_.markChanged(*page);
+    return splitIfNeeded(*page);
+}
+
+Status EntryTree::splitIfNeeded(Page& page) {
+    if (!needsSplit(page)) {
+        return Status::success();
+    }
+    if (page.entries.size() <= 1) {
+        return Status::corrupt(treestatus::kSplitSingleEntry);
+    }
+    if (page.level == 0xFF) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    Page* lower = &page;
+    if (page.number == store_.rootNumber()) {
+        // The tree grows at the root: a new page takes over every entry and the root, which
+        // keeps its number, holds only that page's separator one level higher.
+        Page& grown = store_.createPage(page.level);
+        grown.entries = std::move(page.entries);
+        grown.children = std::move(page.children);
+        recomputeEstimate(grown);
+        page.entries.assign(1, separatorFor(grown.entries.front()));
+        page.children.assign(1, grown.number);
+        page.level = static_cast<std::uint8_t>(page.level + 1);
+        recomputeEstimate(page);
+        store_.markChanged(page);
+        lower = &grown;
+    }
+    // Middle cut: the lower page keeps floor(n/2) entries, the upper page takes the rest.
+    const std::size_t keep = lower->entries.size() / 2;
+    Page& upper = store_.createPage(lower->level);
+    const auto cut = static_cast<std::ptrdiff_t>(keep);
+    upper.entries.assign(std::make_move_iterator(lower->entries.begin() + cut),
+                         std::make_move_iterator(lower->entries.end()));
+    lower->entries.erase(lower->entries.begin() + cut, lower->entries.end());
+    if (lower->isIndex()) {
+        upper.children.assign(lower->children.begin() + cut, lower->children.end());
+        lower->children.erase(lower->children.begin() + cut, lower->children.end());
+    }
+    recomputeEstimate(*lower);
+    recomputeEstimate(upper);
+    store_.markChanged(*lower);
+    const std::int32_t upperNumber = upper.number;
+    if (Status s = insertAt(separatorFor(upper.entries.front()),
+                            static_cast<std::uint8_t>(lower->level + 1), upperNumber);
+        !s) {
+        return s;
+    }
+    if (Status s = splitIfNeeded(*lower); !s) {
+        return s;
+    }
+    return splitIfNeeded(upper);
+}
+
+Status EntryTree::remove(Key key) {
+    if (!store_.inWriteMode()) {
+        return Status::corrupt(treestatus::kDeleteNotWriteMode);
+    }
+    if (Status s = store_.refresh(); !s) {
+        return s;
+    }
+    // The empty entry is never deleted: to a search it is no entry at all.
+    if (!store_.hasTree() || key.empty()) {
+        return Status::corrupt(treestatus::kMissingEntry);
+    }
+    Page* leaf = nullptr;
+    if (Status s = descend(key, 0, leaf); !s) {
+        return s;
+    }
+    const std::size_t position = lowerBound(*leaf, key);
+    if (position >= leaf->entries.size() || compareKeys(leaf->entries[position].key(), key) != 0) {
+        return Status::corrupt(treestatus::kMissingEntry);
+    }
+    Entry probe = separatorFor(leaf->entries[position]);
+    leaf->entries.erase(leaf->entries.begin() + static_cast<std::ptrdiff_t>(position));
+    recomputeEstimate(*leaf);
+    store_.markChanged(*leaf);
+    return repairUpwards(leaf, std::move(probe));
+}
+
+// Going back up from a changed page: an empty page leaves the tree with its separator; a page
+// whose smallest entry grew gets a new separator (which may split its parent).
+Status EntryTree::repairUpwards(Page* page, Entry probe) {
+    while (page->number != store_.rootNumber()) {
+        if (page->level == 0xFF) {
+            return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        }
+        Page* parent = nullptr;
+        std::size_t position = 0;
+        if (Status s = findParent(static_cast<std::uint8_t>(page->level + 1), probe.key(),
+                                  page->number, parent, position);
+            !s) {
+            return s;
+        }
+        const auto at = static_cast<std::ptrdiff_t>(position);
+        if (page->entries.empty()) {
+            parent->entries.erase(parent->entries.begin() + at);
+            parent->children.erase(parent->children.begin() + at);
+            recomputeEstimate(*parent);
+            store_.markChanged(*parent);
+            if (Status s = store_.freePage(*page); !s) {
+                return s;
+            }
+            page = parent;
+            continue;
+        }
+        const Entry& smallest = page->entries.front();
+        if (compareKeys(smallest.key(), parent->entries[position].key()) <= 0) {
+            break;
+        }
+        parent->entries[position] = separatorFor(smallest);
+        recomputeEstimate(*parent);
+        store_.markChanged(*parent);
+        probe = parent->entries[position];
+        if (Status s = splitIfNeeded(*parent); !s) {
+            return s;
+        }
+        // Only a change of the parent's own smallest entry concerns the level above. After a
+        // split the first entries stay on this page; after root growth the root's separator
+        // was taken from them already.
+        if (position != 0) {
+            break;
+        }
+        page = parent;
+    }
+    return Status::success();
+}
+
+Status EntryTree::replace(const Entry& entry) {
+    if (!store_.inWriteMode()) {
+        return Status::corrupt(treestatus::kInsertNotWriteMode);
+    }
+    if (Status s = checkLength(entry); !s) {
+        return s;
+    }
+    if (Status s = store_.refresh(); !s) {
+        return s;
+    }
+    if (!store_.hasTree() || entry.keyLength == 0) {
+        return Status::corrupt(treestatus::kMissingEntry);
+    }
+    Page* leaf = nullptr;
+    if (Status s = descend(entry.key(), 0, leaf); !s) {
+        return s;
+    }
+    const std::size_t position = lowerBound(*leaf, entry.key());
+    if (position >= leaf->entries.size() ||
+        compareKeys(leaf->entries[position].key(), entry.key()) != 0) {
+        return Status::corrupt(treestatus::kMissingEntry);
+    }
+    leaf->entries[position] = entry;
+    recomputeEstimate(*leaf);
+    store_.markChanged(*leaf);
+    return splitIfNeeded(*leaf);
+}
+
+Status EntryTree::put(const Entry& entry) {
+    std::optional<Entry> existing;
+    if (Status s = find(entry.key(), existing); !s) {
+        return s;
+    }
+    return existing ? replace(entry) : insert(entry);
+}
+
+} // namespace shv::storage

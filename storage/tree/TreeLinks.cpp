@@ -1,0 +1,103 @@
+// Walking down the tree and keeping the links between pages: the root, a child of an index
+// page, the parent of a page, and the reference update that every page move needs.
+#include "storage/tree/EntryOrder.h"
+#include "storage/tree/EntryTree.h"
+#include "storage/tree/TreeStatus.h"
+
+#include <algorithm>
+
+namespace shv::storage {
+
+namespace {
+
+// Position of the largest separator <= key; 0 when every separator is larger (the leftmost
+// separator of a sound tree never is, since it equals the smallest key of its range).
+std::size_t largestNotAbove(const Page& page, Key key) {
+    auto it = std::upper_bound(page.entries.begin(), page.entries.end(), key,
+                               [](Key k, const Entry& e) { return keyLess(k, e.key()); });
+    const auto position = static_cast<std::size_t>(it - page.entries.begin());
+    return position == 0 ? 0 : position - 1;
+}
+
+} // namespace
+
+Status EntryTree::root(Page*& page) {
+    page = nullptr;
+    return store_.loadPage(store_.rootNumber(), page);
+}
+
+Status EntryTree::child(const Page& index, std::size_t position, Page*& page) {
+    page = nullptr;
+    if (index.entries.empty() || index.children.size() != index.entries.size() ||
+        position >= index.children.size()) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    if (Status s = store_.loadPage(index.children[position], page); !s) {
+        return s;
+    }
+    // Levels fall by exactly one per step; this also ends every descent in a damaged file.
+    if (page->level + 1 != index.level) {
+        page = nullptr;
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    return Status::success();
+}
+
+Status EntryTree::descend(Key key, std::uint8_t level, Page*& page) {
+    if (Status s = root(page); !s) {
+        return s;
+    }
+    if (page->level < level) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    while (page->level > level) {
+        Page* next = nullptr;
+        if (Status s = child(*page, largestNotAbove(*page, key), next); !s) {
+            return s;
+        }
+        page = next;
+    }
+    return Status::success();
+}
+
+Status EntryTree::findParent(std::uint8_t level, Key key, std::int32_t childNumber, Page*& parent,
+                             std::size_t& position) {
+    if (Status s = descend(key, level, parent); !s) {
+        return s;
+    }
+    if (parent->entries.empty()) {
+        return Status::corrupt(treestatus::kMoveSeparatorMissing);
+    }
+    position = largestNotAbove(*parent, key);
+    if (position >= parent->children.size() || parent->children[position] != childNumber) {
+        return Status::corrupt(treestatus::kMoveSeparatorMissing);
+    }
+    return Status::success();
+}
+
+Status EntryTree::updateReference(const Page& moved, std::int32_t from, std::int32_t to) {
+    if (store_.rootNumber() == from) {
+        store_.setRootNumber(to);
+        return Status::success();
+    }
+    if (moved.entries.empty()) {
+        return Status::corrupt(treestatus::kMovePageEmpty);
+    }
+    if (moved.level == 0xFF) {
+        return Status::corrupt(treestatus::kMoveSeparatorMissing);
+    }
+    Page* parent = nullptr;
+    std::size_t position = 0;
+    const auto parentLevel = static_cast<std::uint8_t>(moved.level + 1);
+    if (Status s = findParent(parentLevel, moved.entries.front().key(), from, parent, position);
+        !s) {
+        return s.status == treestatus::kEntryLinksInconsistent
+                   ? Status::corrupt(treestatus::kMoveSeparatorMissing)
+                   : s;
+    }
+    parent->children[position] = to;
+    store_.markChanged(*parent);
+    return Status::success();
+}
+
+} // namespace shv::storage
