@@ -1,0 +1,86 @@
+#include "storage/keys/IndexComponentText.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace shv::storage {
+namespace {
+
+// Field names are compared with the program's default case pairs: only A-Z and a-z.
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view left, std::string_view right) {
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(),
+                      [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+}
+
+// The name after the table prefix ("TITLE" of "MOV:TITLE"); empty when there is no prefix.
+std::string_view withoutPrefix(std::string_view name) {
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view{} : name.substr(colon + 1);
+}
+
+template <typename Matches>
+std::optional<std::uint16_t> findField(std::span<const FieldDeclaration> fields, Matches matches) {
+    for (std::size_t number = 0; number < fields.size(); ++number) {
+        const FieldDeclaration& field = fields[number];
+        if (matches(field.label) || (field.externalName && matches(*field.externalName))) {
+            return static_cast<std::uint16_t>(number);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> fieldNamed(std::string_view name,
+                                        std::span<const FieldDeclaration> fields) {
+    if (auto full = findField(fields, [name](std::string_view n) { return sameName(n, name); })) {
+        return full;
+    }
+    return findField(fields, [name](std::string_view n) {
+        const std::string_view shortName = withoutPrefix(n);
+        return !shortName.empty() && sameName(shortName, name);
+    });
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+Status parseIndexComponents(std::string_view text, std::span<const FieldDeclaration> fields,
+                            std::vector<KeyComponent>& components) {
+    std::vector<KeyComponent> parsed;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        std::string_view part = trimBlanks(text.substr(start, comma - start));
+        bool descending = false;
+        if (!part.empty() && (part.front() == '+' || part.front() == '-')) {
+            descending = part.front() == '-';
+            part = trimBlanks(part.substr(1));
+        }
+        if (part.empty()) {
+            return Status::failure(error::kInvalidIndexString);
+        }
+        const auto field = fieldNamed(part, fields);
+        if (!field) {
+            return Status::failure(error::kInvalidIndexString);
+        }
+        parsed.push_back(KeyComponent{*field, descending});
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    components = std::move(parsed);
+    return Status::success();
+}
+
+} // namespace shv::storage
