@@ -94,7 +94,7 @@ SettingsStatus writeSetting(std::string_view section, std::string_view entry,
     if (!isValidSectionName(section) || !isValidEntryName(entry)) {
         return SettingsStatus::failure(SettingsError::kInvalidName);
     }
-    if (!isValidSettingsValue(value)) {
+    if (!isValidSettingsValue(value) || value.size() > kMaxSettingsValueLength) {
         return SettingsStatus::failure(SettingsError::kInvalidValue);
     }
     if (fileName.empty()) {
@@ -118,6 +118,12 @@ SettingsStatus writeSetting(std::string_view section, std::string_view entry,
         keptMode = mode;
     } else if (error != ENOENT) {
         return SettingsStatus::failure(SettingsError::kUnreadableFile, error);
+    }
+    // The rename would replace even a read-only file; refuse as a write in place would.
+    if (keptMode) {
+        if (const int error = fileSystem.checkWritable(target); error != 0) {
+            return SettingsStatus::failure(SettingsError::kWriteFailed, error);
+        }
     }
     SettingsDocument document = SettingsDocument::parse(content);
     document.setValue(section, entry, value);

@@ -33,11 +33,12 @@ void readSetting(std::string_view section, std::string_view entry, std::string_v
     target.assign(readSetting(section, entry, defaultValue, fileName, fileSystem));
 }
 
-// Sets the entry to `value`, creating the settings folder, the file, the section and the entry
-// as needed and replacing an existing value; every other line of the file is kept. The new
-// text goes to a temporary file beside the old one, is flushed and then renamed over it, so
-// the file on disk is always either the old one or the new one, whole. On any failure the old
-// file is left as it was and the error is returned.
+// Sets the entry to `value` (at most 1024 characters, no line break or NUL), creating the settings
+// folder, the file, the section and the entry as needed and replacing an existing value; every
+// other line of the file is kept. The new text goes to a temporary file beside the old one, is
+// flushed and then renamed over it, so the file on disk is always either the old one or the new
+// one, whole. A file this process may not write (read-only) is refused, as a write in place would
+// be. On any failure the old file is left as it was and the error is returned.
 SettingsStatus writeSetting(std::string_view section, std::string_view entry,
                             std::string_view value, std::string_view fileName,
                             SettingsFileSystem& fileSystem = realSettingsFileSystem());

@@ -85,6 +85,10 @@ public:
         return result != 0 ? result : closeResult;
     }
 
+    int checkWritable(const std::string& path) override {
+        return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    }
+
     int rename(const std::string& from, const std::string& to) override {
         return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
     }

@@ -29,6 +29,8 @@ public:
     // usual creation mask applies. A failure may leave a partial file behind.
     virtual int writeNewFile(const std::string& path, std::string_view content,
                              std::optional<unsigned> mode) = 0;
+    // Whether this process may change the existing file in place (0, or EACCES, EROFS, ...).
+    virtual int checkWritable(const std::string& path) = 0;
     // Replaces `to` by `from` in one step: a reader sees the old file or the new one.
     virtual int rename(const std::string& from, const std::string& to) = 0;
     virtual int remove(const std::string& path) = 0;

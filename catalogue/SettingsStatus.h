@@ -10,7 +10,8 @@ enum class SettingsError {
     // A section or entry name that is empty, longer than 64 characters or holds a character that
     // would change the file's structure (line break, NUL, "]" in a section, "=" in an entry).
     kInvalidName,
-    // A value holding a line break or a NUL byte.
+    // A value holding a line break or a NUL byte, or longer than the 1024 characters a read
+    // gives back.
     kInvalidValue,
     // No folder for the settings file could be named (neither the override nor a home folder).
     kNoSettingsDirectory,

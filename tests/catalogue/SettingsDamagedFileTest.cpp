@@ -75,12 +75,14 @@ TEST_F(SettingsDamagedFileTest, FileTooLargeIsNeitherReadNorOverwritten) {
 }
 
 TEST_F(SettingsDamagedFileTest, WriteThatWouldMakeTheFileTooLargeIsRefused) {
-    const std::string before = "[a]\nb=1\n";
+    const std::string before = "[a]\nb=1\n;" + std::string(kMaxSettingsFileSize - 20, 'x') + "\n";
     writeFile(settingsPath(), before);
-    const SettingsStatus status =
-        writeSetting("a", "c", std::string(kMaxSettingsFileSize, 'v'), "shelvarium.ini");
+    ASSERT_EQ(readSetting("a", "b", "dflt", "shelvarium.ini"), "1");
+    const SettingsStatus status = writeSetting("a", "c", std::string(100, 'v'), "shelvarium.ini");
     EXPECT_EQ(status.error, SettingsError::kWriteFailed);
+    EXPECT_EQ(status.systemError, EFBIG);
     EXPECT_EQ(readFile(settingsPath()), before);
+    EXPECT_EQ(readSetting("a", "b", "dflt", "shelvarium.ini"), "1");
 }
 
 TEST_F(SettingsDamagedFileTest, FolderInPlaceOfTheFileGivesDefaultsAndRefusesWrites) {
@@ -110,6 +112,19 @@ TEST_F(SettingsDamagedFileTest, UnreadableFileGivesDefaultsAndIsNotOverwritten) 
     EXPECT_EQ(readSetting("a", "b", "dflt", "shelvarium.ini"), "dflt");
     EXPECT_EQ(writeSetting("a", "c", "v", "shelvarium.ini").error, SettingsError::kUnreadableFile);
     std::filesystem::permissions(settingsPath(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(readFile(settingsPath()), before);
+}
+
+TEST_F(SettingsDamagedFileTest, ReadOnlyFileIsNotReplaced) {
+    const std::string before = "[a]\nb=old\n";
+    writeFile(settingsPath(), before);
+    std::filesystem::permissions(settingsPath(), std::filesystem::perms::owner_read);
+    if (::access(settingsPath().c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "running with permission to write any file";
+    }
+    const SettingsStatus status = writeSetting("a", "b", "new", "shelvarium.ini");
+    EXPECT_EQ(status.error, SettingsError::kWriteFailed);
+    EXPECT_EQ(status.systemError, EACCES);
     EXPECT_EQ(readFile(settingsPath()), before);
 }
 
@@ -154,6 +169,7 @@ public:
         }
         return real().writeNewFile(path, content, mode);
     }
+    int checkWritable(const std::string& path) override { return real().checkWritable(path); }
     int rename(const std::string& from, const std::string& to) override {
         return fault_ == Fault::kRename ? EIO : real().rename(from, to);
     }

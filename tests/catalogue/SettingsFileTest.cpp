@@ -1,6 +1,7 @@
 #include "catalogue/SettingsFile.h"
 
 #include "SettingsTestFixture.h"
+#include "catalogue/SettingsNames.h"
 
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ TEST_F(SettingsFileTest, BadNamesAndValuesAreRefusedAndChangeNothing) {
         {"a", "b", "two\nlines", SettingsError::kInvalidValue, "kept"},
         {"a", "b", "cr\rhere", SettingsError::kInvalidValue, "kept"},
         {"a", "b", "nul\0here"s, SettingsError::kInvalidValue, "kept"},
+        {"a", "b", std::string(kMaxSettingsValueLength + 1, 'v'), SettingsError::kInvalidValue,
+         "kept"},
         // A value smuggling in a section must not be able to replace the catalogue path.
         {"field1", "f1", "x\n[CurrentFile]\nReelvariumFile=/etc/passwd",
          SettingsError::kInvalidValue, "dflt"},
@@ -134,9 +137,10 @@ TEST_F(SettingsFileTest, BadNamesAndValuesAreRefusedAndChangeNothing) {
     EXPECT_EQ(readFile(settingsPath()), before);
     EXPECT_EQ(writeSetting("a", "b", "v", "").error, SettingsError::kInvalidName);
 
-    // 64 characters is still a name.
-    ASSERT_TRUE(writeSetting(name64, name64, "v", "shelvarium.ini"));
-    EXPECT_EQ(readSetting(name64, name64, "", "shelvarium.ini"), "v");
+    // 64 characters is still a name, 1024 still a value.
+    const std::string value1024(kMaxSettingsValueLength, 'v');
+    ASSERT_TRUE(writeSetting(name64, name64, value1024, "shelvarium.ini"));
+    EXPECT_EQ(readSetting(name64, name64, "", "shelvarium.ini"), value1024);
 }
 
 TEST_F(SettingsFileTest, OverlongNamesInTheFileAreNeverMatched) {
