@@ -15,7 +15,9 @@ std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint
 
 // Unpacks into exactly `expandedLength` bytes. A literal group that would overrun the output is
 // status 522, a repeat group status 530; packed data that ends before the output is full is
-// also reported as 522.
+// also reported as 522, and a repeat group before any byte was copied as 530. Any correct
+// packing is accepted: non-minimal counts, literal groups of length 0, repeat counts of 0, and
+// anything after the point where the output is complete (the final 00 group) is not read.
 Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expandedLength,
                        std::vector<std::uint8_t>& area);
 

@@ -20,8 +20,11 @@ namespace shv::storage {
 Status encodePage(const Page& page, std::vector<std::uint8_t>& image);
 
 // Decodes a page image of its zone's size. Status 1477 when the rounded stored size differs from
-// the image size, 522/530 for bad packing, 1602 when the entries do not end at the expanded
-// size. The own address is not checked; page.number is left as it is.
+// the image size (or the image is shorter than a page header or longer than 15104 bytes),
+// 522/530 for bad packing, 1602 when the entries do not end at the expanded size (also when the
+// header and child numbers alone reach beyond the stored or expanded size). The area is unpacked
+// exactly when stored size < expanded size. The own address is not checked; page.number is left
+// as it is, and on failure the page is not touched at all.
 Status decodePage(std::span<const std::uint8_t> image, Page& page);
 
 // Reads the stored size field of an image (offset 4), as the log walk needs; 0 when the image

@@ -43,7 +43,9 @@ Status ZoneTable::check() const {
 }
 
 Status ZoneTable::zoneOf(std::int32_t pageNumber, std::uint32_t& units) const {
-    if (pageNumber < 0 || !check())
+    // No whole-table check here: a damaged table still lets every page that does lie in a
+    // zone be read, and a zone whose start lies above its end simply holds nothing.
+    if (pageNumber < 0)
         return Status::corrupt(fault::kNoZone);
     const auto n = static_cast<std::uint32_t>(pageNumber);
     for (std::uint32_t k = 1; k <= kTopZone; ++k) {
@@ -98,6 +100,8 @@ Status ZoneTable::allocate(std::uint32_t units, PageMover& mover, std::int32_t& 
 }
 
 Status ZoneTable::release(std::uint32_t units, std::int32_t slot, PageMover& mover) {
+    if (Status s = check(); !s)
+        return s;
     std::uint32_t zone = 0;
     if (Status s = zoneOf(slot, zone); !s)
         return s;
@@ -176,6 +180,8 @@ Status ZoneTable::makeRoomAboveChecked(std::uint32_t j, std::uint32_t m, PageMov
         if (Status s = makeRoomAboveChecked(i, shift, mover); !s)
             return s;
         if (zoneSize(*this, i) == i) {
+            // The shift may be less than the page's size, so the new slot can overlap the old
+            // one; the page is rewritten at its new address either way.
             if (Status s = move(start[i], start[i] + shift, mover); !s)
                 return s;
         }

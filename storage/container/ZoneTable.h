@@ -23,9 +23,10 @@ public:
 // below end[k]. Allocation, freeing, making room and compaction follow the container rules
 // exactly, so that every writer places pages in the same slots.
 //
-// Every operation first checks that the table is consistent (see check()); a table that is not
-// is reported as status 1735, since its zones no longer say where pages lie. The movers are
-// never asked to move a page onto its own slot.
+// Every operation that moves pages or changes zones first checks that the table is consistent
+// (see check()); a table that is not is reported as status 1735, since its zones no longer say
+// where pages lie, and nothing is moved. The mover is never asked to move a page onto its own
+// slot.
 class ZoneTable {
 public:
     std::array<std::uint32_t, format::kZoneCount> start{};

@@ -292,15 +292,27 @@ TEST(ZoneTable, InconsistentTablesAreRefusedBeforeAnyMove) {
         ZoneTable t = c.table;
         FakeMover m;
         std::int32_t slot = -1;
-        std::uint32_t units = 0;
         EXPECT_EQ(t.check(), Status::corrupt(1735)) << c.name;
-        EXPECT_EQ(t.zoneOf(0, units), Status::corrupt(1735)) << c.name;
         EXPECT_EQ(t.allocate(2, m, slot), Status::corrupt(1735)) << c.name;
+        EXPECT_EQ(t.release(1, 0, m), Status::corrupt(1735)) << c.name;
         EXPECT_EQ(t.compact(m), Status::corrupt(1735)) << c.name;
         EXPECT_EQ(t.makeRoomAbove(1, 1, m), Status::corrupt(1735)) << c.name;
         EXPECT_EQ(t, c.table) << c.name;
         EXPECT_TRUE(m.moves.empty()) << c.name;
     }
+}
+
+TEST(ZoneTable, DamagedTableStillFindsThePagesThatLieInAZone) {
+    ZoneTable t = tableOf({{1, 0, 2}, {3, 4, 10}});
+    t.start[2] = 9; // zone 2 runs backwards and overlaps zone 3
+    t.end[2] = 3;
+    std::uint32_t units = 0;
+    ASSERT_TRUE(t.zoneOf(1, units));
+    EXPECT_EQ(units, 1u);
+    ASSERT_TRUE(t.zoneOf(7, units));
+    EXPECT_EQ(units, 3u);
+    EXPECT_EQ(t.zoneOf(3, units), Status::corrupt(1735));
+    EXPECT_EQ(t.zoneOf(2, units), Status::corrupt(1735));
 }
 
 TEST(ZoneTable, ReleaseOfASlotOutsideTheZoneIsRefused) {
