@@ -18,7 +18,12 @@ struct OpenMode {
         kDenyNone = 0x40,
     };
 
-    std::uint8_t value = kReadWrite | kDenyWrite;
+    std::uint8_t value = std::uint8_t{kReadWrite} | std::uint8_t{kDenyWrite};
+
+    // The mode of an access and a sharing (an | of the two enumerations is deprecated).
+    static constexpr OpenMode of(Access access, Share share) {
+        return OpenMode{static_cast<std::uint8_t>(std::uint8_t{access} | std::uint8_t{share})};
+    }
 
     std::uint8_t access() const { return value & 0x03; }
     std::uint8_t share() const { return value & 0x70; }
@@ -49,9 +54,21 @@ public:
     // Exclusive byte-range locks. They work at any offset, far beyond the file's end too, and
     // exclude every other open of the same file, in this process or another. tryLock does not
     // wait: it fails with error 5 (kAccessDenied) when any part of the range is locked elsewhere.
+    // Locks are not re-entrant: a range overlapping one this open already holds fails with 5 as
+    // well. unlock takes exactly a range that was locked (else error 5, nothing changes). A
+    // range must be 1 byte or longer and end at or below kMaxLockEnd (else error 22). Read-only
+    // opens lock too. Closing the file releases its locks.
     virtual int tryLock(std::uint64_t offset, std::uint64_t length) = 0;
     virtual int unlock(std::uint64_t offset, std::uint64_t length) = 0;
 };
+
+// Byte-range locks end at or below this offset; the bytes above it belong to the file system's
+// own bookkeeping (the emulated sharing of opens).
+constexpr std::uint64_t kMaxLockEnd = std::uint64_t{1} << 62;
+
+// Error number for arguments no file could satisfy (an offset beyond 2^63, a lock range of 0
+// bytes, an open mode with undefined access or sharing bits).
+constexpr int kInvalidArgument = 22;
 
 // Everything the engine asks of the operating system's file system. Tests substitute their
 // own implementation (in memory, failing, cutting writes short, losing unflushed writes).
@@ -60,18 +77,42 @@ public:
     virtual ~FileSystem() = default;
 
     // Opens an existing file with the access and sharing of `mode`; a sharing conflict with
-    // another open of the file fails with error 5.
+    // another open of the file fails with error 5. The OS file is opened for reading and
+    // writing when the access bits are not 0, else for reading only. Sharing: deny write lets
+    // others read only, deny all and deny read let nobody else open the file (every open can
+    // read), deny none and compatibility let everybody in whose own sharing allows it.
     virtual int open(const std::string& path, OpenMode mode, std::unique_ptr<OsFile>& file) = 0;
     // Creates the file (emptying an existing one) and opens it; the new directory entry is
-    // durable when this returns.
+    // durable when this returns. Being an open with create allowed, it maps deny read to no
+    // sharing. An existing file is emptied only once the sharing check has passed.
     virtual int create(const std::string& path, OpenMode mode, std::unique_ptr<OsFile>& file) = 0;
+    // Deletes the file; durable when this returns. Fails with 5 while any open of the file
+    // exists, in this process or another (close it first).
     virtual int remove(const std::string& path) = 0;
     // Renames or copies a file; the result is durable (file and directory) when this returns.
+    // rename never replaces an existing target (error 17) and fails with 5 while the source is
+    // open anywhere. copy replaces an existing target; it reads the source with deny write (5
+    // while someone has it open for writing) and writes the target with deny all. Copying a
+    // file onto itself does nothing and succeeds.
     virtual int rename(const std::string& from, const std::string& to) = 0;
     virtual int copy(const std::string& from, const std::string& to) = 0;
+    // True for any existing directory entry, a directory included.
     virtual bool exists(const std::string& path) = 0;
     // The absolute, normalised form of a path: the identity of a physical file in a process.
     virtual std::string fullPath(const std::string& path) = 0;
+
+    // Opens the file, creating it empty when it does not exist (never emptying an existing
+    // one): the open with create allowed of a table's CREATE and of the transaction control
+    // file. Maps deny read to no sharing like create; a new directory entry is durable.
+    virtual int openOrCreate(const std::string& path, OpenMode mode,
+                             std::unique_ptr<OsFile>& file) {
+        return exists(path) ? open(path, mode, file) : create(path, mode, file);
+    }
+    // True when the path names an existing directory.
+    virtual bool isDirectory(const std::string& path) {
+        (void)path;
+        return false;
+    }
 };
 
 // The real file system of this machine.

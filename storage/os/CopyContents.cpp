@@ -1,0 +1,43 @@
+#include "storage/os/CopyContents.h"
+
+#include "storage/Status.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace shv::storage::os {
+
+int copyContents(OsFile& source, OsFile& target) {
+    std::uint64_t total = 0;
+    if (int result = source.length(total)) {
+        return result;
+    }
+    if (int result = target.setLength(0)) {
+        return result;
+    }
+    constexpr std::size_t kChunk = 1 << 20;
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(total, kChunk)));
+    for (std::uint64_t offset = 0; offset < total;) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(total - offset, kChunk));
+        IoResult read = source.readAt(offset, buffer.data(), wanted);
+        if (!read.ok()) {
+            return read.error;
+        }
+        if (read.bytes == 0) {
+            break; // the source shrank meanwhile; copy what there is
+        }
+        IoResult written = target.writeAt(offset, buffer.data(), read.bytes);
+        if (!written.ok()) {
+            return written.error;
+        }
+        if (written.bytes != read.bytes) {
+            return error::kAccessDenied;
+        }
+        offset += read.bytes;
+    }
+    return target.flush();
+}
+
+} // namespace shv::storage::os

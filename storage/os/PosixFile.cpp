@@ -1,0 +1,150 @@
+#include "storage/os/PosixFile.h"
+
+#include "storage/Status.h"
+#include "storage/os/ErrnoMapping.h"
+#include "storage/os/OfdLocks.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace shv::storage::os {
+
+namespace {
+
+constexpr std::uint64_t kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+
+// A transfer of `length` bytes at `offset` stays within what off_t can address.
+bool fitsOffsets(std::uint64_t offset, std::size_t length) {
+    return offset <= kMaxOffset && length <= kMaxOffset - offset;
+}
+
+int handleError(int errnoValue) {
+    return errorFromErrno(errnoValue, ErrnoContext::kHandle);
+}
+
+} // namespace
+
+PosixFile::PosixFile(int fd, bool writable) : fd_(fd), writable_(writable) {}
+
+PosixFile::~PosixFile() {
+    ::close(fd_);
+}
+
+IoResult PosixFile::readAt(std::uint64_t offset, void* buffer, std::size_t length) {
+    if (!fitsOffsets(offset, length)) {
+        return {kInvalidArgument, 0};
+    }
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t moved =
+            ::pread(fd_, bytes + done, length - done, static_cast<off_t>(offset + done));
+        if (moved < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {handleError(errno), done};
+        }
+        if (moved == 0) {
+            break; // end of file: a short read, not an error
+        }
+        done += static_cast<std::size_t>(moved);
+    }
+    return {0, done};
+}
+
+IoResult PosixFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t length) {
+    if (!writable_) {
+        return {error::kAccessDenied, 0};
+    }
+    if (!fitsOffsets(offset, length)) {
+        return {kInvalidArgument, 0};
+    }
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t moved =
+            ::pwrite(fd_, bytes + done, length - done, static_cast<off_t>(offset + done));
+        if (moved < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {handleError(errno), done};
+        }
+        if (moved == 0) {
+            return {error::kAccessDenied, done}; // no progress: counts as a short write
+        }
+        done += static_cast<std::size_t>(moved);
+    }
+    return {0, done};
+}
+
+int PosixFile::flush() {
+    // fsync, not fdatasync: a length change must become durable with the data.
+    while (::fsync(fd_) != 0) {
+        if (errno != EINTR) {
+            return handleError(errno);
+        }
+    }
+    return 0;
+}
+
+int PosixFile::setLength(std::uint64_t length) {
+    if (!writable_) {
+        return error::kAccessDenied;
+    }
+    if (length > kMaxOffset) {
+        return kInvalidArgument;
+    }
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR) {
+            return handleError(errno);
+        }
+    }
+    return 0;
+}
+
+int PosixFile::length(std::uint64_t& length) {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        return handleError(errno);
+    }
+    length = static_cast<std::uint64_t>(status.st_size);
+    return 0;
+}
+
+int PosixFile::tryLock(std::uint64_t offset, std::uint64_t length) {
+    const LockRange range{offset, length};
+    if (int invalid = checkLockRange(range)) {
+        return invalid;
+    }
+    if (held_.overlapsAny(range)) {
+        return error::kAccessDenied;
+    }
+    int result = ofd::lockExclusive(fd_, writable_, offset, length);
+    if (result == EAGAIN) {
+        return error::kAccessDenied;
+    }
+    if (result != 0) {
+        return handleError(result);
+    }
+    held_.add(range);
+    return 0;
+}
+
+int PosixFile::unlock(std::uint64_t offset, std::uint64_t length) {
+    const LockRange range{offset, length};
+    if (!held_.contains(range)) {
+        return error::kAccessDenied;
+    }
+    if (int result = ofd::unlock(fd_, offset, length)) {
+        return handleError(result);
+    }
+    held_.erase(range);
+    return 0;
+}
+
+} // namespace shv::storage::os

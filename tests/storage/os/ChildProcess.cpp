@@ -1,0 +1,87 @@
+#include "ChildProcess.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace shv::storage::os::test {
+
+namespace {
+
+// A forked child shares the parent's open file descriptions and with them their locks; it
+// closes its copies so that the parent's closes release them and the child holds only what it
+// opens itself.
+void closeInherited(int keepA, int keepB) {
+    // The test process's descriptors are small numbers; no need to walk a huge limit.
+    constexpr int kHighest = 4096;
+    for (int fd = 3; fd < kHighest; ++fd) {
+        if (fd != keepA && fd != keepB) {
+            ::close(fd);
+        }
+    }
+}
+
+} // namespace
+
+int runInChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        return -1;
+    }
+    if (pid == 0) {
+        closeInherited(-1, -1);
+        ::_exit(body() & 0xFF);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+HeldChild::HeldChild(const std::function<int()>& hold) {
+    int report[2];
+    int wait[2];
+    if (::pipe(report) != 0) {
+        return;
+    }
+    if (::pipe(wait) != 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        closeInherited(report[1], wait[0]);
+        const unsigned char result = static_cast<unsigned char>(hold() & 0xFF);
+        (void)!::write(report[1], &result, 1);
+        char ignored = 0;
+        (void)!::read(wait[0], &ignored, 1); // returns when the parent releases or ends
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    ::close(wait[0]);
+    toChild_ = wait[1];
+    unsigned char result = 0;
+    if (pid_ > 0 && ::read(report[0], &result, 1) == 1) {
+        result_ = result;
+    }
+    ::close(report[0]);
+}
+
+HeldChild::~HeldChild() {
+    release();
+}
+
+void HeldChild::release() {
+    if (toChild_ >= 0) {
+        ::close(toChild_);
+        toChild_ = -1;
+    }
+    if (pid_ > 0) {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0) {
+        }
+        pid_ = -1;
+    }
+}
+
+} // namespace shv::storage::os::test
