@@ -1,6 +1,7 @@
 #include "storage/container/PageImage.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 namespace shv::storage {
@@ -128,6 +129,32 @@ TEST(EntryFraming, MalformedAreasAreRefusedWithoutTouchingTheOutput) {
         ASSERT_EQ(out.size(), 1u) << c.name;
         EXPECT_EQ(out[0].keyLength, 4) << c.name;
     }
+}
+
+TEST(EntryFraming, RandomBytesGiveEntriesOrStatus1602) {
+    std::mt19937 rng(63);
+    int decodedSome = 0;
+    for (int i = 0; i < 5000; ++i) {
+        std::vector<std::uint8_t> area(rng() % 24);
+        for (auto& b : area)
+            b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0xC0 | (rng() % 3) : rng() % 6);
+        const std::size_t count = rng() % 4;
+        std::vector<Entry> entries;
+        const Status s = unframeEntries(area, count, entries);
+        if (!s) {
+            ASSERT_EQ(s, Status::corrupt(1602));
+            continue;
+        }
+        ++decodedSome;
+        ASSERT_EQ(entries.size(), count);
+        // Whatever another writer chose, our own framing of the same entries reads back alike.
+        std::vector<std::uint8_t> again;
+        frameEntries(entries, again);
+        std::vector<Entry> back;
+        ASSERT_TRUE(unframeEntries(again, count, back));
+        ASSERT_TRUE(sameEntries(back, entries));
+    }
+    EXPECT_GT(decodedSome, 0);
 }
 
 TEST(EntryFraming, EmptyAreaHoldsNoEntries) {

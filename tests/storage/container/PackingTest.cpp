@@ -155,6 +155,24 @@ TEST(Packing, HostileDataIsRefusedWithoutOverrun) {
     }
 }
 
+TEST(Packing, RandomPackedDataFillsTheAreaOrFails) {
+    std::mt19937 rng(522);
+    for (int i = 0; i < 5000; ++i) {
+        Bytes packed(rng() % 16);
+        for (auto& b : packed)
+            b = static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : rng() % 8);
+        const std::size_t expanded = rng() % 40;
+        Bytes area;
+        const Status s = unpackEntryArea(packed, expanded, area);
+        if (s) {
+            ASSERT_EQ(area.size(), expanded);
+        } else {
+            ASSERT_TRUE(s == Status::corrupt(522) || s == Status::corrupt(530)) << s.status;
+            ASSERT_LE(area.size(), expanded);
+        }
+    }
+}
+
 TEST(Packing, RoundTripsRandomAreas) {
     std::mt19937 rng(20261220);
     for (int iteration = 0; iteration < 2000; ++iteration) {
