@@ -303,6 +303,56 @@ TEST_F(DamagedImage, RandomDamageNeverReadsOutOfBounds) {
     }
 }
 
+// Random pages of random shapes: the image is a whole number of units no larger than the
+// largest page, padded with 0xB0 after the stored size, packed exactly when that saves a unit,
+// and reads back as the same page.
+TEST(PageImage, RandomPagesRoundTrip) {
+    std::mt19937 rng(1477);
+    int packedPages = 0;
+    for (int i = 0; i < 500; ++i) {
+        Page page;
+        page.number = static_cast<std::int32_t>(rng() % 1000);
+        page.level = static_cast<std::uint8_t>(rng() % 3 == 0 ? 1 + rng() % 4 : 0);
+        const std::size_t count = rng() % 40;
+        Bytes key{'t'};
+        for (std::size_t e = 0; e < count; ++e) {
+            key.push_back(static_cast<std::uint8_t>(rng() % 3)); // keys grow: a shared prefix
+            if (rng() % 4 == 0)
+                key.resize(1 + rng() % key.size());
+            Bytes bytes = key;
+            const std::size_t valueLength = page.isIndex() ? 0 : rng() % 120;
+            const auto fill = static_cast<std::uint8_t>(rng() % 2);
+            for (std::size_t v = 0; v < valueLength; ++v)
+                bytes.push_back(rng() % 3 == 0 ? static_cast<std::uint8_t>(rng()) : fill);
+            page.entries.push_back(makeEntry(bytes, key.size()));
+            if (page.isIndex())
+                page.children.push_back(static_cast<std::int32_t>(rng() % 5000));
+        }
+        page.sizeEstimate = static_cast<std::uint16_t>(page.computeSizeEstimate());
+        Bytes image;
+        ASSERT_TRUE(encodePage(page, image)) << i;
+        const std::uint16_t stored = le16(image, 4);
+        const std::uint16_t expanded = le16(image, 6);
+        ASSERT_EQ(image.size(), format::roundedSize(stored)) << i;
+        ASSERT_LE(image.size(), format::kMaxPageBytes) << i;
+        ASSERT_TRUE(std::all_of(image.begin() + stored, image.end(), [](auto b) {
+            return b == 0xB0;
+        })) << i;
+        ASSERT_LE(expanded, page.sizeEstimate) << i;
+        if (stored < expanded) {
+            ++packedPages;
+            ASSERT_LT(format::roundedSize(stored), format::roundedSize(expanded)) << i;
+        } else {
+            ASSERT_EQ(stored, expanded) << i;
+        }
+        EXPECT_EQ(le32(image, 0), static_cast<std::uint32_t>(page.number) * 256 + 512);
+        Page back;
+        ASSERT_TRUE(decodePage(image, back)) << i;
+        expectSamePage(back, page);
+    }
+    EXPECT_GT(packedPages, 0);
+}
+
 TEST(PageImage, StoredSizeOfShortImagesIsZero) {
     EXPECT_EQ(storedSizeOf(Bytes{1, 2, 3, 4, 5}), 0);
     EXPECT_EQ(storedSizeOf(Bytes{0, 0, 0, 0, 0x34, 0x12}), 0x1234);
