@@ -84,4 +84,84 @@ void HeldChild::release() {
     }
 }
 
+RacingChildren::RacingChildren(int count, const std::function<int()>& body) {
+    int go[2];
+    int hold[2];
+    if (::pipe(go) != 0) {
+        return;
+    }
+    if (::pipe(hold) != 0) {
+        ::close(go[0]);
+        ::close(go[1]);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        int report[2];
+        if (::pipe(report) != 0) {
+            break;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            ::close(hold[1]);
+            ::close(report[0]);
+            char ignored = 0;
+            (void)!::read(go[0], &ignored, 1); // returns when the parent closes its end
+            const unsigned char result = static_cast<unsigned char>(body() & 0xFF);
+            (void)!::write(report[1], &result, 1);
+            (void)!::read(hold[0], &ignored, 1);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        if (pid < 0) {
+            ::close(report[0]);
+            break;
+        }
+        pids_.push_back(pid);
+        reports_.push_back(report[0]);
+    }
+    ::close(go[0]);
+    ::close(hold[0]);
+    go_ = go[1];
+    hold_ = hold[1];
+}
+
+RacingChildren::~RacingChildren() {
+    release();
+}
+
+std::vector<int> RacingChildren::start() {
+    ::close(go_);
+    go_ = -1;
+    std::vector<int> results;
+    for (int report : reports_) {
+        unsigned char result = 0;
+        results.push_back(::read(report, &result, 1) == 1 ? result : -1);
+        ::close(report);
+    }
+    reports_.clear();
+    return results;
+}
+
+void RacingChildren::release() {
+    if (go_ >= 0) {
+        ::close(go_);
+        go_ = -1;
+    }
+    for (int report : reports_) {
+        ::close(report);
+    }
+    reports_.clear();
+    if (hold_ >= 0) {
+        ::close(hold_);
+        hold_ = -1;
+    }
+    for (int pid : pids_) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0) {
+        }
+    }
+    pids_.clear();
+}
+
 } // namespace shv::storage::os::test

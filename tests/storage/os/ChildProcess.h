@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace shv::storage::os::test {
 
@@ -27,6 +28,26 @@ private:
     int pid_ = -1;
     int toChild_ = -1;
     int result_ = -1;
+};
+
+// Children that wait together for start(), then each run `body` at once (which opens and
+// locks), report, and keep what they opened until released: for races between processes.
+class RacingChildren {
+public:
+    RacingChildren(int count, const std::function<int()>& body);
+    ~RacingChildren();
+    RacingChildren(const RacingChildren&) = delete;
+    RacingChildren& operator=(const RacingChildren&) = delete;
+
+    // Starts every child and returns what each body returned (-1 for a child that failed).
+    std::vector<int> start();
+    void release();
+
+private:
+    std::vector<int> pids_;
+    std::vector<int> reports_;
+    int go_ = -1;
+    int hold_ = -1;
 };
 
 } // namespace shv::storage::os::test

@@ -1,0 +1,138 @@
+// What only the real file system shows: locks and sharing between processes, races between
+// openers, permissions, paths relative to the current directory.
+#include "ChildProcess.h"
+#include "FileSystemBench.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace shv::storage::os::test {
+namespace {
+
+constexpr std::uint64_t kLockBase = 0x80000000;
+
+class PosixFileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::unique_ptr<OsFile> handle;
+        ASSERT_EQ(fs_.create(path_, mode(0x42), handle), 0);
+        ASSERT_EQ(writeText(*handle, 0, "tiny"), 0);
+    }
+
+    TempDirectory directory_;
+    PosixFileSystem fs_;
+    const std::string path_ = directory_.file("file.shv");
+};
+
+TEST_F(PosixFileSystemTest, LocksExcludeAnotherProcessBothWays) {
+    {
+        HeldChild holder([&] {
+            static std::unique_ptr<OsFile> handle;
+            PosixFileSystem fs;
+            if (fs.open(path_, mode(0x40), handle) != 0) { // a read-only open locks too
+                return 1;
+            }
+            return handle->tryLock(kLockBase + 7, 1);
+        });
+        ASSERT_EQ(holder.result(), 0);
+        std::unique_ptr<OsFile> handle;
+        ASSERT_EQ(fs_.open(path_, mode(0x42), handle), 0);
+        EXPECT_EQ(handle->tryLock(kLockBase, 1023), 5);
+        EXPECT_EQ(handle->tryLock(kLockBase + 7, 1), 5);
+        EXPECT_EQ(handle->tryLock(kLockBase + 1023, 1), 0);
+        holder.release(); // the child's end releases its lock
+        EXPECT_EQ(handle->tryLock(kLockBase, 1023), 0);
+    }
+    std::unique_ptr<OsFile> handle;
+    ASSERT_EQ(fs_.open(path_, mode(0x42), handle), 0);
+    const std::uint64_t record = 0x80000400ull + 0x12345678ull + 1;
+    ASSERT_EQ(handle->tryLock(record, 1), 0);
+    auto tryIn = [&](std::uint8_t openMode, std::uint64_t offset) {
+        return runInChild([&] {
+            std::unique_ptr<OsFile> mine;
+            PosixFileSystem fs;
+            int opened = fs.open(path_, mode(openMode), mine);
+            return opened != 0 ? 100 + opened : mine->tryLock(offset, 1);
+        });
+    };
+    EXPECT_EQ(tryIn(0x42, record), 5);
+    EXPECT_EQ(tryIn(0x40, record), 5);
+    EXPECT_EQ(tryIn(0x42, record + 1), 0);
+}
+
+TEST_F(PosixFileSystemTest, RacingOpenersNeverShareADenyAllFile) {
+    for (int round = 0; round < 10; ++round) {
+        RacingChildren racers(8, [&] {
+            std::unique_ptr<OsFile> handle;
+            PosixFileSystem fs;
+            static std::unique_ptr<OsFile> kept;
+            // Half the racers open read-only: they pass the gate the shared way.
+            const std::uint8_t openMode = (::getpid() % 2 == 0) ? 0x10 : 0x12;
+            int result = fs.open(path_, mode(openMode), kept);
+            return result;
+        });
+        std::vector<int> results = racers.start();
+        ASSERT_EQ(results.size(), 8u);
+        EXPECT_EQ(std::count(results.begin(), results.end(), 0), 1) << "round " << round;
+        EXPECT_EQ(std::count(results.begin(), results.end(), 5), 7) << "round " << round;
+    }
+}
+
+TEST_F(PosixFileSystemTest, RacingDenyWriteWritersLeaveOneWriter) {
+    RacingChildren racers(8, [&] {
+        static std::unique_ptr<OsFile> kept;
+        PosixFileSystem fs;
+        return fs.open(path_, mode(0x22), kept);
+    });
+    std::vector<int> results = racers.start();
+    EXPECT_EQ(std::count(results.begin(), results.end(), 0), 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), 5), 7);
+}
+
+TEST_F(PosixFileSystemTest, PermissionsRefuseWithAccessDenied) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root passes every permission check";
+    }
+    std::unique_ptr<OsFile> handle;
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    EXPECT_EQ(fs_.open(path_, mode(0x22), handle), 5);
+    EXPECT_EQ(fs_.open(path_, mode(0x40), handle), 0);
+    handle.reset();
+    const std::string locked = directory_.file("locked");
+    ASSERT_EQ(::mkdir(locked.c_str(), 0700), 0);
+    ASSERT_EQ(fs_.create(locked + "/inside.shv", mode(0x42), handle), 0);
+    handle.reset();
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    EXPECT_EQ(fs_.open(locked + "/inside.shv", mode(0x40), handle), 5);
+    EXPECT_EQ(fs_.create(locked + "/new.shv", mode(0x42), handle), 5);
+}
+
+TEST_F(PosixFileSystemTest, FullPathIsAbsoluteAndResolvesLinksAndTheCurrentDirectory) {
+    const std::string full = fs_.fullPath(path_);
+    const std::string link = directory_.file("link.shv");
+    ASSERT_EQ(::symlink(path_.c_str(), link.c_str()), 0);
+    EXPECT_EQ(fs_.fullPath(link), full);
+
+    char* previous = ::getcwd(nullptr, 0);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(::chdir(directory_.path().c_str()), 0);
+    EXPECT_EQ(fs_.fullPath("file.shv"), full);
+    EXPECT_EQ(fs_.fullPath("sub/../file.shv"), full);
+    EXPECT_EQ(fs_.fullPath("new.shv"), fs_.fullPath(directory_.path()) + "/new.shv");
+    std::unique_ptr<OsFile> handle;
+    EXPECT_EQ(fs_.create("relative.shv", mode(0x42), handle), 0); // the directory is "."
+    EXPECT_TRUE(fs_.exists(directory_.file("relative.shv")));
+    EXPECT_EQ(::chdir(previous), 0);
+    std::free(previous);
+    EXPECT_EQ(fs_.fullPath(""), "");
+}
+
+TEST_F(PosixFileSystemTest, RealFileSystemIsOneObject) {
+    EXPECT_EQ(&realFileSystem(), &realFileSystem());
+    EXPECT_TRUE(realFileSystem().exists(path_));
+}
+
+} // namespace
+} // namespace shv::storage::os::test
