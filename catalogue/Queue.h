@@ -1,0 +1,382 @@
+#pragma once
+
+#include "catalogue/FixedString.h"
+#include "catalogue/QueueStatus.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace shv::catalogue {
+
+// Compares two values of one list field: STRING fields as STRING values (trailing blanks
+// ignored, bytes unsigned, case significant), numbers numerically. Returns <0, 0 or >0.
+template <std::size_t N> int compareListField(const FixedString<N>& a, const FixedString<N>& b) {
+    return compare(a, b);
+}
+template <class T>
+requires std::is_arithmetic_v<T>
+int compareListField(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Names of list fields: one or more pointers to data members of the entry.
+template <class Entry, class... Fields>
+concept ListFields = sizeof...(Fields) >= 1 && (std::is_member_object_pointer_v<Fields> && ...) &&
+                     (std::is_invocable_v<Fields, const Entry&> && ...);
+
+// An in-memory list (queue): an ordered sequence of entries addressed by position from 1,
+// with one entry buffer through which entries are read and written.
+//
+// Fields are named by member pointers (&AllEntry::TITLEKEY). Operations:
+//   add()             append the buffer;
+//   add(f1[, f2...])  insert the buffer in ascending order of the fields, after the entries
+//                     with equal values (so equal keys keep their insertion order);
+//   get(position)     read the entry at a position into the buffer;
+//   get(f1[, ...])    read the first entry whose fields equal the buffer's;
+//   put()             write the buffer over the entry last read;
+//   remove()          delete the entry last read (or added);
+//   sort(f1[, ...])   stable sort by the fields;  clear()  empty;  records()  count.
+//
+// The sequence is a treap keyed implicitly by position (each node knows its subtree size):
+// insert, delete and access at a position cost O(log n) expected, so loading n books in
+// random order into a sorted list costs O(n log n) rather than the O(n^2) of shifting a sorted
+// array. A sorted insert binary-searches the sequence by descending the tree. The list
+// remembers the fields it is known to be sorted by, so that a lookup by those fields (or a
+// leading part of them) is a binary search too; any other lookup walks the list in order.
+template <class Entry> class Queue {
+public:
+    Queue() = default;
+    Queue(const Queue&) = delete;
+    Queue& operator=(const Queue&) = delete;
+
+    Entry& buffer() { return buffer_; }
+    const Entry& buffer() const { return buffer_; }
+
+    std::size_t records() const { return subtreeSize(root_); }
+    // The position of the entry last read, written or added; 0 when there is none.
+    std::size_t pointer() const { return current_; }
+
+    QueueStatus add() {
+        sortedKnown_ = false;
+        return insertAt(records());
+    }
+
+    template <class... Fields>
+    requires ListFields<Entry, Fields...> QueueStatus add(Fields... fields) {
+        noteSortedInsert(fieldIds(fields...));
+        std::size_t index = 0;
+        for (std::int32_t t = root_; t >= 0;) {
+            const Node& node = nodes_[static_cast<std::size_t>(t)];
+            if (compareEntries(buffer_, node.entry, fields...) < 0) {
+                t = node.left;
+            } else {
+                index += subtreeSize(node.left) + 1;
+                t = node.right;
+            }
+        }
+        return insertAt(index);
+    }
+
+    QueueStatus get(std::size_t position) {
+        const Entry* entry = peek(position);
+        if (entry == nullptr) {
+            current_ = 0;
+            return QueueStatus::EntryNotFound;
+        }
+        buffer_ = *entry;
+        current_ = position;
+        return QueueStatus::Ok;
+    }
+
+    template <class... Fields>
+    requires ListFields<Entry, Fields...> QueueStatus get(Fields... fields) {
+        std::size_t position = 0;
+        try {
+            position = find(fields...);
+        } catch (const std::bad_alloc&) { // the walk of an unsorted list keeps a path
+            return QueueStatus::InsufficientMemory;
+        }
+        if (position == 0) {
+            current_ = 0;
+            return QueueStatus::EntryNotFound;
+        }
+        return get(position);
+    }
+
+    // The entry at a position without touching the buffer (for showing the list); null when
+    // the position is outside 1..records().
+    const Entry* peek(std::size_t position) const {
+        const std::int32_t t = nodeAt(position);
+        return t < 0 ? nullptr : &nodes_[static_cast<std::size_t>(t)].entry;
+    }
+
+    QueueStatus put() {
+        const std::int32_t t = nodeAt(current_);
+        if (t < 0) {
+            return QueueStatus::EntryNotFound;
+        }
+        nodes_[static_cast<std::size_t>(t)].entry = buffer_;
+        sortedKnown_ = records() <= 1 && sortedKnown_;
+        return QueueStatus::Ok;
+    }
+
+    QueueStatus remove() {
+        if (current_ == 0 || current_ > records()) {
+            return QueueStatus::EntryNotFound;
+        }
+        std::int32_t before = -1, rest = -1, taken = -1, after = -1;
+        split(root_, current_ - 1, before, rest);
+        split(rest, 1, taken, after);
+        root_ = merge(before, after);
+        try {
+            free_.push_back(taken);
+        } catch (const std::bad_alloc&) {
+            // The node's slot is not reused; the list itself is intact.
+        }
+        current_ = 0;
+        return QueueStatus::Ok;
+    }
+
+    template <class... Fields>
+    requires ListFields<Entry, Fields...> QueueStatus sort(Fields... fields) {
+        try {
+            std::vector<Entry> entries;
+            entries.reserve(records());
+            visitInOrder([&entries](Node& node) { entries.push_back(node.entry); });
+            std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+                return compareEntries(a, b, fields...) < 0;
+            });
+            // The tree's shape stays; its nodes take the sorted entries in order.
+            std::size_t next = 0;
+            visitInOrder([&](Node& node) { node.entry = entries[next++]; });
+        } catch (const std::bad_alloc&) {
+            return QueueStatus::InsufficientMemory;
+        }
+        sortedKnown_ = true;
+        sortedBy_ = fieldIds(fields...);
+        current_ = 0;
+        return QueueStatus::Ok;
+    }
+
+    void clear() {
+        std::vector<Node>().swap(nodes_);
+        std::vector<std::int32_t>().swap(free_);
+        root_ = -1;
+        current_ = 0;
+        sortedKnown_ = false;
+        sortedBy_ = FieldIds{};
+    }
+
+private:
+    struct Node {
+        Entry entry;
+        std::uint32_t priority = 0;
+        std::uint32_t size = 1;
+        std::int32_t left = -1;
+        std::int32_t right = -1;
+    };
+
+    std::size_t subtreeSize(std::int32_t t) const {
+        return t < 0 ? 0 : nodes_[static_cast<std::size_t>(t)].size;
+    }
+    void update(std::int32_t t) {
+        Node& node = nodes_[static_cast<std::size_t>(t)];
+        node.size =
+            static_cast<std::uint32_t>(subtreeSize(node.left) + subtreeSize(node.right) + 1);
+    }
+
+    // Splits tree t into its first k entries and the rest.
+    void split(std::int32_t t, std::size_t k, std::int32_t& first, std::int32_t& rest) {
+        if (t < 0) {
+            first = rest = -1;
+            return;
+        }
+        Node& node = nodes_[static_cast<std::size_t>(t)];
+        const std::size_t leftSize = subtreeSize(node.left);
+        if (k <= leftSize) {
+            split(node.left, k, first, node.left);
+            rest = t;
+        } else {
+            split(node.right, k - leftSize - 1, node.right, rest);
+            first = t;
+        }
+        update(t);
+    }
+
+    std::int32_t merge(std::int32_t a, std::int32_t b) {
+        if (a < 0) {
+            return b;
+        }
+        if (b < 0) {
+            return a;
+        }
+        Node& nodeA = nodes_[static_cast<std::size_t>(a)];
+        Node& nodeB = nodes_[static_cast<std::size_t>(b)];
+        if (nodeA.priority > nodeB.priority) {
+            nodeA.right = merge(nodeA.right, b);
+            update(a);
+            return a;
+        }
+        nodeB.left = merge(a, nodeB.left);
+        update(b);
+        return b;
+    }
+
+    // The node at a position from 1, or -1.
+    std::int32_t nodeAt(std::size_t position) const {
+        if (position == 0 || position > records()) {
+            return -1;
+        }
+        std::size_t index = position - 1;
+        std::int32_t t = root_;
+        while (t >= 0) {
+            const Node& node = nodes_[static_cast<std::size_t>(t)];
+            const std::size_t leftSize = subtreeSize(node.left);
+            if (index < leftSize) {
+                t = node.left;
+            } else if (index == leftSize) {
+                return t;
+            } else {
+                index -= leftSize + 1;
+                t = node.right;
+            }
+        }
+        return -1;
+    }
+
+    QueueStatus insertAt(std::size_t index) {
+        std::int32_t fresh = -1;
+        try {
+            if (!free_.empty()) {
+                fresh = free_.back();
+                free_.pop_back();
+                nodes_[static_cast<std::size_t>(fresh)] = Node{buffer_};
+            } else {
+                nodes_.push_back(Node{buffer_});
+                fresh = static_cast<std::int32_t>(nodes_.size() - 1);
+            }
+        } catch (const std::bad_alloc&) {
+            return QueueStatus::InsufficientMemory;
+        }
+        nodes_[static_cast<std::size_t>(fresh)].priority = nextPriority();
+        std::int32_t before = -1, after = -1;
+        split(root_, index, before, after);
+        root_ = merge(merge(before, fresh), after);
+        current_ = index + 1;
+        return QueueStatus::Ok;
+    }
+
+    std::uint32_t nextPriority() {
+        // xorshift64*: a fixed seed keeps runs reproducible; balance only needs the
+        // priorities to be independent of the entries' order.
+        random_ ^= random_ >> 12;
+        random_ ^= random_ << 25;
+        random_ ^= random_ >> 27;
+        return static_cast<std::uint32_t>((random_ * 0x2545F4914F6CDD1DULL) >> 32);
+    }
+
+    template <class Visit> void visitInOrder(Visit visit) {
+        std::vector<std::int32_t> path;
+        std::int32_t t = root_;
+        while (t >= 0 || !path.empty()) {
+            while (t >= 0) {
+                path.push_back(t);
+                t = nodes_[static_cast<std::size_t>(t)].left;
+            }
+            t = path.back();
+            path.pop_back();
+            visit(nodes_[static_cast<std::size_t>(t)]);
+            t = nodes_[static_cast<std::size_t>(t)].right;
+        }
+    }
+
+    template <class... Fields>
+    static int compareEntries(const Entry& a, const Entry& b, Fields... fields) {
+        int result = 0;
+        ((result = result != 0 ? result
+                               : compareListField(std::invoke(fields, a), std::invoke(fields, b))),
+         ...);
+        return result;
+    }
+
+    // Identifies a field by its place in the entry: offset and size.
+    template <class Field> std::size_t fieldId(Field field) const {
+        const auto* member = std::addressof(std::invoke(field, buffer_));
+        const auto offset = reinterpret_cast<std::uintptr_t>(member) -
+                            reinterpret_cast<std::uintptr_t>(std::addressof(buffer_));
+        return static_cast<std::size_t>(offset) << 16 | sizeof(*member);
+    }
+    static constexpr std::size_t kMaxSortFields = 4;
+    struct FieldIds {
+        std::size_t count = 0;
+        std::size_t ids[kMaxSortFields] = {};
+        bool startsWith(const FieldIds& other) const {
+            return other.count <= count && std::equal(other.ids, other.ids + other.count, ids);
+        }
+        bool operator==(const FieldIds& other) const {
+            return count == other.count && startsWith(other);
+        }
+    };
+    template <class... Fields> FieldIds fieldIds(Fields... fields) const {
+        static_assert(sizeof...(Fields) <= kMaxSortFields, "a list sorts by at most 4 fields");
+        return FieldIds{sizeof...(Fields), {fieldId(fields)...}};
+    }
+
+    void noteSortedInsert(const FieldIds& ids) {
+        if (records() <= 1) {
+            sortedKnown_ = true;
+            sortedBy_ = ids;
+        } else if (!sortedKnown_ || !(sortedBy_ == ids)) {
+            sortedKnown_ = false;
+        }
+    }
+
+    // The position of the first entry whose fields equal the buffer's, or 0.
+    template <class... Fields> std::size_t find(Fields... fields) {
+        const bool sorted = sortedKnown_ && sortedBy_.startsWith(fieldIds(fields...));
+        if (sorted) {
+            std::size_t index = 0;
+            std::size_t found = 0;
+            for (std::int32_t t = root_; t >= 0;) {
+                const Node& node = nodes_[static_cast<std::size_t>(t)];
+                const int order = compareEntries(node.entry, buffer_, fields...);
+                if (order < 0) {
+                    index += subtreeSize(node.left) + 1;
+                    t = node.right;
+                } else {
+                    if (order == 0) {
+                        found = index + subtreeSize(node.left) + 1;
+                    }
+                    t = node.left;
+                }
+            }
+            return found;
+        }
+        std::size_t position = 0;
+        std::size_t found = 0;
+        visitInOrder([&](Node& node) {
+            ++position;
+            if (found == 0 && compareEntries(node.entry, buffer_, fields...) == 0) {
+                found = position;
+            }
+        });
+        return found;
+    }
+
+    std::vector<Node> nodes_;
+    std::vector<std::int32_t> free_;
+    std::int32_t root_ = -1;
+    Entry buffer_{};
+    std::size_t current_ = 0;
+    std::uint64_t random_ = 0x9E3779B97F4A7C15ULL;
+    bool sortedKnown_ = false;
+    FieldIds sortedBy_;
+};
+
+} // namespace shv::catalogue
