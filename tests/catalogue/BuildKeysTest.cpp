@@ -1,0 +1,64 @@
+#include "catalogue/BuildKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace shv::catalogue {
+namespace {
+
+struct BuildKeysCase {
+    std::string title;
+    std::string author;
+    std::string titleKey;
+    std::string authorKey;
+};
+
+void PrintTo(const BuildKeysCase& c, std::ostream* out) {
+    *out << "title \"" << c.title << "\", author \"" << c.author << "\"";
+}
+
+class BuildKeysTest : public ::testing::TestWithParam<BuildKeysCase> {};
+
+TEST_P(BuildKeysTest, DerivesBothDisplayTexts) {
+    const BuildKeysCase& c = GetParam();
+    BookRecord MOV;
+    MOV.TITLE = c.title;
+    MOV.AUTHOR = c.author;
+    MOV.AUTHORKEY = "stale author text";
+    MOV.TITLEKEY = "stale title text";
+    BUILDKEYS(MOV);
+    EXPECT_EQ(MOV.TITLEKEY.text(), c.titleKey);
+    EXPECT_EQ(MOV.AUTHORKEY.text(), c.authorKey);
+    EXPECT_TRUE(MOV.TITLE == std::string_view(c.title)) << "the title itself is left alone";
+}
+
+const std::string kTitle100 = std::string(60, 'T') + std::string(40, 't');
+const std::string kAuthor80 = std::string(80, 'A');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildKeysTest,
+    ::testing::Values(
+        BuildKeysCase{"Dune", "Herbert, Frank", "Dune (Herbert, Frank)", "Herbert, Frank (Dune)"},
+        // A blank author: the title and an empty pair of parentheses, and no author text.
+        BuildKeysCase{"Beowulf", "", "Beowulf ()", ""},
+        BuildKeysCase{"Beowulf", "   ", "Beowulf ()", ""},
+        // Trailing blanks go; case and leading text stay as typed.
+        BuildKeysCase{"the Hobbit   ", "tolkien", "the Hobbit (tolkien)", "tolkien (the Hobbit)"},
+        // A 100-character title: the title-first text is its first 50 characters.
+        BuildKeysCase{kTitle100, "Someone", std::string(50, 'T'),
+                      "Someone (" + kTitle100.substr(0, 71)},
+        // An 80-character author: the author-first text is cut at 80, so it is the author.
+        BuildKeysCase{"Short", kAuthor80, "Short (" + kAuthor80.substr(0, 43), kAuthor80},
+        // The cut falls exactly before the closing parenthesis.
+        BuildKeysCase{std::string(40, 'x'), "abcdefghi", std::string(40, 'x') + " (abcdefgh",
+                      "abcdefghi (" + std::string(40, 'x') + ")"}));
+
+TEST(BuildKeysBlankTitle, BlankTitleStillGetsParentheses) {
+    BookRecord MOV;
+    MOV.AUTHOR = "Anon";
+    BUILDKEYS(MOV);
+    EXPECT_EQ(MOV.TITLEKEY.text(), " (Anon)");
+    EXPECT_EQ(MOV.AUTHORKEY.text(), "Anon ()");
+}
+
+} // namespace
+} // namespace shv::catalogue
