@@ -1,0 +1,272 @@
+// The two-phase commit of a physical file.
+//
+// Protocol (E_old = logical end of the file as committed on disk; L = the log start, the
+// larger of E_old and the logical end after placing the changed pages):
+//
+//   Phase 1
+//   P1.1  take the all-readers lock (shared and deny-write modes); copy the committed header
+//         (with the identifier counter as it is now)
+//   P1.2  give every changed page its zone slot (moved or resized pages go to a temporary
+//         number, their slot is freed, a new slot is allocated; moved pages update their
+//         parent's child number or the header's root), then compact the zones
+//   P1.3  header: log start = log end = L, commit counter + 1, write error forgotten
+//   P1.4  write every changed page: below E_old into the log at log end (kept for phase 2),
+//         at or above E_old at its own address
+//   P1.5  write the new header into the log last; its log end already counts its 512 bytes
+//   P1.6  flush; write the header copy of P1.1 with only the new log pointers at offset 0;
+//         flush
+//   Phase 2
+//   P2.1  write the kept pages at their own addresses, then the new header at offset 0
+//   P2.2  flush; read the header back; log start = log end = logical end, counter + 1;
+//         write it at offset 0; flush
+//   P2.3  release the all-readers lock
+//
+// What a crash leaves, and what the next open does (Recovery.cpp):
+//   before the first flush of P1.6 completes: offset 0 still holds the old header (log start =
+//         log end) or, at worst, the header copy whose log is incomplete; everything written
+//         lies at or above E_old, outside the committed file. The old state stands (a
+//         header copy with an incomplete log is rolled back: a short read, no logged header,
+//         an item of stored size 0).
+//   after P1.6: offset 0 points to a complete log that ends with the new header. The next
+//         writer copies every logged item home and resets the pointers (roll forward); a
+//         reader reads the logged pages through the log map meanwhile.
+//   during P2.1 / P2.2 before the final write lands: the same complete log is replayed; the
+//         copies it makes are the writes phase 2 was making.
+//   after P2.2: the new state, log start = log end.
+// Each flush is a barrier: nothing written after it is durable before what was written
+// before it, so the power-loss model (unflushed writes land in any subset) gives the same
+// outcomes.
+//
+// A failed or short write in phase 1 drops every change of the file (the header is read again
+// at the next access) and returns the error; a failure in phase 2 leaves the complete log for
+// recovery and drops the in-memory state so that the next access repairs from disk.
+#include "storage/container/PageImage.h"
+#include "storage/tree/PhysicalFile.h"
+#include "storage/tree/TreeStatus.h"
+
+#include <algorithm>
+
+namespace shv::storage {
+
+Status PhysicalFile::commit() {
+    if (Status s = commitPhase1(); !s || !phase1Done_) {
+        return s;
+    }
+    return commitPhase2();
+}
+
+Status PhysicalFile::placePages() {
+    // Pages already placed first, in ascending number, then new pages in creation order.
+    std::vector<Page*> work = cache_.changedPages();
+    std::stable_partition(work.begin(), work.end(), [](const Page* p) { return p->number >= 0; });
+    std::reverse(
+        std::find_if(work.begin(), work.end(), [](const Page* p) { return p->number < 0; }),
+        work.end());
+    std::vector<std::uint8_t> image;
+    for (Page* page : work) {
+        if (Status s = encodePage(*page, image); !s) {
+            return s;
+        }
+        const auto units = static_cast<std::uint32_t>(image.size() / format::kUnitSize);
+        if (page->number >= 0) {
+            std::uint32_t current = 0;
+            if (Status s = zones_.zoneOf(page->number, current); !s) {
+                return s;
+            }
+            if (current == units) {
+                continue;
+            }
+            // Out of its old zone: to a fresh temporary number, then its slot is freed.
+            const std::int32_t slot = page->number;
+            if (Status s = movePage(slot, nextTemporary_--); !s) {
+                return s;
+            }
+            if (Status s = zones_.release(current, slot, *this); !s) {
+                return s;
+            }
+        }
+        std::int32_t slot = 0;
+        if (Status s = zones_.allocate(units, *this, slot); !s) {
+            return s;
+        }
+        if (Status s = movePage(page->number, slot); !s) {
+            return s;
+        }
+    }
+    return zones_.compact(*this);
+}
+
+Status PhysicalFile::commitPhase1() {
+    phase1Done_ = false;
+    if (damaged()) {
+        return damage_;
+    }
+    if (!changed_ && cache_.changedCount() == 0) {
+        return Status::success();
+    }
+    if (Status s = lockAllReaders(); !s) {
+        return s;
+    }
+    FileHeader copy = committed_;
+    copy.lastIdentifier = header_.lastIdentifier;
+    const std::uint64_t oldEnd = committed_.logicalEnd();
+
+    Status s = placePages();
+    std::uint64_t logStart = 0;
+    if (s) {
+        zones_.toHeader(header_);
+        logStart = std::max(zones_.logicalEnd(), oldEnd);
+        if (logStart > 0xFFFFFFFFu - format::kHeaderSize) {
+            s = Status::corrupt(1678); // the log would lie beyond the addressable file
+        }
+    }
+    if (!s) {
+        failCommit();
+        return s;
+    }
+    header_.logStart = static_cast<std::uint32_t>(logStart);
+    header_.logEnd = header_.logStart;
+    header_.commitCounter = committed_.commitCounter + 1;
+    writeError_ = 0;
+    pendingHome_.clear();
+
+    std::vector<std::uint8_t> image;
+    for (Page* page : cache_.changedPages()) {
+        if (page->number < 0) {
+            s = Status::corrupt(treestatus::kPageInNoZone);
+            break;
+        }
+        if (s = encodePage(*page, image); !s) {
+            break;
+        }
+        const std::uint64_t address = format::pageAddress(page->number);
+        if (address < oldEnd) {
+            s = writeBytes(header_.logEnd, image);
+            pendingHome_.emplace_back(address, image);
+            header_.logEnd += static_cast<std::uint32_t>(image.size());
+        } else {
+            s = writeBytes(address, image);
+        }
+        if (!s) {
+            break;
+        }
+    }
+    if (s) {
+        const std::uint32_t headerAt = header_.logEnd;
+        header_.logEnd += static_cast<std::uint32_t>(format::kHeaderSize);
+        s = writeBytes(headerAt, header_.serialize());
+    }
+    if (s) {
+        s = flush();
+    }
+    bool pointed = false;
+    if (s) {
+        copy.logStart = header_.logStart;
+        copy.logEnd = header_.logEnd;
+        pointed = true;
+        s = writeBytes(0, copy.serialize());
+    }
+    if (s) {
+        s = flush();
+    }
+    if (!s) {
+        if (pointed) {
+            restoreCommittedHeader();
+        }
+        failCommit();
+        return s;
+    }
+    phase1Done_ = true;
+    return Status::success();
+}
+
+Status PhysicalFile::commitPhase2() {
+    if (!phase1Done_) {
+        return Status::success();
+    }
+    Status s;
+    for (const auto& [address, image] : pendingHome_) {
+        if (s = writeBytes(address, image); !s) {
+            break;
+        }
+    }
+    if (s) {
+        s = writeBytes(0, header_.serialize());
+    }
+    if (s) {
+        s = flush();
+    }
+    FileHeader done;
+    if (s) {
+        bool newFile = false;
+        s = readHeaderFromDisk(done, newFile);
+    }
+    if (s) {
+        done.logStart = static_cast<std::uint32_t>(done.logicalEnd());
+        done.logEnd = done.logStart;
+        done.commitCounter += 1;
+        s = writeBytes(0, done.serialize());
+    }
+    if (s) {
+        s = flush();
+    }
+    if (!s) {
+        // The log on disk is complete: leave it to recovery at the next access.
+        failCommit();
+        return s;
+    }
+    takeHeader(done);
+    cache_.markAllClean();
+    pendingHome_.clear();
+    logMap_.clear();
+    changed_ = false;
+    treeCreated_ = false;
+    recoveryPending_ = false;
+    phase1Done_ = false;
+    unlockAllReaders();
+    return Status::success();
+}
+
+// Phase 1 failed at or after pointing offset 0 at its log: part of that header may have
+// landed, and a complete log would then be rolled forward although the commit reported a
+// failure. Put the committed header back (with a new commit count), past the remembered error.
+void PhysicalFile::restoreCommittedHeader() {
+    const int remembered = writeError_;
+    writeError_ = 0;
+    FileHeader reset = committed_;
+    reset.logStart = static_cast<std::uint32_t>(reset.logicalEnd());
+    reset.logEnd = reset.logStart;
+    reset.commitCounter = committed_.commitCounter + 1;
+    if (writeBytes(0, reset.serialize())) {
+        (void)flush();
+    }
+    writeError_ = remembered;
+}
+
+void PhysicalFile::failCommit() {
+    discardChanges();
+    unlockAllReaders();
+}
+
+Status PhysicalFile::dropLog() {
+    if (!phase1Done_) {
+        discardChanges();
+        return Status::success();
+    }
+    FileHeader reset = committed_;
+    reset.lastIdentifier = header_.lastIdentifier;
+    reset.logStart = static_cast<std::uint32_t>(reset.logicalEnd());
+    reset.logEnd = reset.logStart;
+    reset.commitCounter = committed_.commitCounter + 1;
+    Status s = writeBytes(0, reset.serialize());
+    if (s) {
+        s = flush();
+    }
+    if (s) {
+        takeHeader(reset);
+    }
+    failCommit();
+    return s;
+}
+
+} // namespace shv::storage

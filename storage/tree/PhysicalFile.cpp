@@ -1,0 +1,434 @@
+// The physical file: operations, header refresh, reading pages through the zone table and the
+// log map, and the page store and page mover that the tree and the zones work through. The
+// commit is in Commit.cpp, the recovery of an interrupted commit in Recovery.cpp.
+#include "storage/tree/PhysicalFile.h"
+
+#include "storage/container/PageImage.h"
+#include "storage/tree/Locks.h"
+#include "storage/tree/PhysicalFileRegistry.h"
+#include "storage/tree/TreeStatus.h"
+
+#include <chrono>
+
+namespace shv::storage {
+
+namespace {
+
+std::uint32_t clockSlot() {
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ticks) % locks::kReaderSlots);
+}
+
+} // namespace
+
+PhysicalFile::PhysicalFile(PhysicalFileRegistry& registry, std::string path,
+                           std::unique_ptr<os::OsFile> handle, os::OpenMode mode)
+    : registry_(registry), path_(std::move(path)), handle_(std::move(handle)), mode_(mode),
+      share_(shareModeOf(mode)), readerSlot_(clockSlot()) {}
+
+PhysicalFile::~PhysicalFile() {
+    abandon();
+}
+
+Status PhysicalFile::open() {
+    Status s = refresh();
+    releaseOperationLocks();
+    fresh_ = false;
+    return s;
+}
+
+Status PhysicalFile::beginOperation(bool write) {
+    if (damaged()) {
+        return damage_;
+    }
+    if (write && !writable()) {
+        return Status::failure(error::kAccessDenied);
+    }
+    inOperation_ = true;
+    if (write && !writeMode_) {
+        if (share_ == ShareMode::kShared) {
+            if (readerLocked_) {
+                handle_->unlock(locks::readerByte(readerSlot_), 1);
+                readerLocked_ = false;
+            }
+            // The header read under the reader lock is not good enough for a writer.
+            fresh_ = false;
+            if (Status s = lockWriter(); !s) {
+                inOperation_ = false;
+                return s;
+            }
+        }
+        writeMode_ = true;
+    }
+    return Status::success();
+}
+
+Status PhysicalFile::endOperation() {
+    Status result;
+    if (!inTransaction_) {
+        if (writeMode_ && (changed_ || cache_.changedCount() > 0) && !damaged()) {
+            result = commit();
+        }
+        writeMode_ = false;
+        releaseOperationLocks();
+        fresh_ = false;
+    }
+    inOperation_ = false;
+    return result;
+}
+
+void PhysicalFile::setInTransaction(bool listed) {
+    inTransaction_ = listed;
+}
+
+void PhysicalFile::releaseOperationLocks() {
+    if (readerLocked_) {
+        handle_->unlock(locks::readerByte(readerSlot_), 1);
+        readerLocked_ = false;
+    }
+    if (writerLocked_) {
+        unlockWriter();
+    }
+}
+
+Status PhysicalFile::lockWriter() {
+    if (writerLocked_) {
+        return Status::success();
+    }
+    if (int e = locks::lockWaiting(*handle_, locks::kWriterByte, 1); e != 0) {
+        return Status::failure(e);
+    }
+    writerLocked_ = true;
+    return Status::success();
+}
+
+void PhysicalFile::unlockWriter() {
+    if (writerLocked_) {
+        handle_->unlock(locks::kWriterByte, 1);
+        writerLocked_ = false;
+    }
+}
+
+Status PhysicalFile::lockAllReaders() {
+    if (allReadersLocked_ || share_ == ShareMode::kExclusive) {
+        return Status::success();
+    }
+    if (int e = locks::lockWaiting(*handle_, locks::kAllReadersOffset, locks::kAllReadersLength);
+        e != 0) {
+        return Status::failure(e);
+    }
+    allReadersLocked_ = true;
+    return Status::success();
+}
+
+void PhysicalFile::unlockAllReaders() {
+    if (allReadersLocked_) {
+        handle_->unlock(locks::kAllReadersOffset, locks::kAllReadersLength);
+        allReadersLocked_ = false;
+    }
+}
+
+void PhysicalFile::abandon() {
+    discardChanges();
+    unlockAllReaders();
+    releaseOperationLocks();
+    writeMode_ = false;
+    inOperation_ = false;
+    inTransaction_ = false;
+}
+
+void PhysicalFile::markDamaged(Status status) {
+    if (!status.ok() && !damaged()) {
+        damage_ = status;
+    }
+}
+
+Status PhysicalFile::refresh() {
+    cache_.trim();
+    if (fresh_) {
+        return Status::success();
+    }
+    if (damaged()) {
+        return damage_;
+    }
+    if (share_ == ShareMode::kShared) {
+        if (writeMode_) {
+            if (Status s = lockWriter(); !s) {
+                return s;
+            }
+        } else if (!readerLocked_) {
+            if (int e = locks::lockReaderSlot(*handle_, readerSlot_); e != 0) {
+                return Status::failure(e);
+            }
+            readerLocked_ = true;
+        }
+    }
+    // In the deny-write and exclusive modes nobody else writes: a header once read stays.
+    const bool mustRead = !headerLoaded_ || headerStale_ || share_ == ShareMode::kShared ||
+                          (recoveryPending_ && writeMode_);
+    if (mustRead) {
+        if (Status s = refreshFromDisk(); !s) {
+            return s;
+        }
+    }
+    fresh_ = true;
+    return Status::success();
+}
+
+Status PhysicalFile::readHeaderFromDisk(FileHeader& header, bool& newFile) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t got = 0;
+    if (Status s = readBytes(0, bytes, format::kHeaderSize, true, &got); !s) {
+        return s;
+    }
+    newFile = got == 0;
+    bytes.resize(got);
+    return FileHeader::parse(bytes, header);
+}
+
+void PhysicalFile::takeHeader(const FileHeader& header) {
+    header_ = header;
+    committed_ = header;
+    zones_ = ZoneTable::fromHeader(header);
+    committedZones_ = zones_;
+}
+
+Status PhysicalFile::refreshFromDisk() {
+    FileHeader disk;
+    bool newFile = false;
+    if (Status s = readHeaderFromDisk(disk, newFile); !s) {
+        return s;
+    }
+    const bool repair = recoveryPending_ && writeMode_;
+    if (headerLoaded_ && !headerStale_ && !repair &&
+        disk.commitCounter <= committed_.commitCounter) {
+        return Status::success(); // nobody committed since: the cache stays valid
+    }
+    if (headerStale_) {
+        // The failed commit that made the header stale has been dealt with.
+        writeError_ = 0;
+    }
+    cache_.clear();
+    logMap_.clear();
+    takeHeader(disk);
+    headerLoaded_ = true;
+    headerStale_ = false;
+    recoveryPending_ = false;
+    changed_ = false;
+    treeCreated_ = false;
+    if (disk.logPending()) {
+        if (Status s = recover(disk); !s) {
+            cache_.clear();
+            logMap_.clear();
+            headerStale_ = true;
+            return s;
+        }
+    }
+    return Status::success();
+}
+
+bool PhysicalFile::hasTree() const {
+    return committed_.commitCounter != 0 || treeCreated_;
+}
+
+Status PhysicalFile::createTree() {
+    Page& root = createPage(0);
+    root.entries.push_back(Entry{});
+    root.sizeEstimate = static_cast<std::uint16_t>(root.computeSizeEstimate());
+    header_.rootPage = root.number;
+    treeCreated_ = true;
+    return Status::success();
+}
+
+void PhysicalFile::setRootNumber(std::int32_t number) {
+    header_.rootPage = number;
+    changed_ = true;
+}
+
+std::uint64_t PhysicalFile::sourceAddress(std::uint64_t address) const {
+    auto it = logMap_.find(address);
+    return it == logMap_.end() ? address : it->second;
+}
+
+Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
+    if ((page = cache_.find(number)) != nullptr) {
+        return Status::success();
+    }
+    std::uint32_t units = 0;
+    if (Status s = committedZones_.zoneOf(number, units); !s) {
+        return s;
+    }
+    std::vector<std::uint8_t> image;
+    const std::uint64_t address = format::pageAddress(number);
+    if (Status s = readBytes(sourceAddress(address), image, units * format::kUnitSize, false); !s) {
+        return s;
+    }
+    Page decoded;
+    if (Status s = decodePage(image, decoded); !s) {
+        return s;
+    }
+    decoded.number = number;
+    page = &cache_.insertClean(std::move(decoded));
+    return Status::success();
+}
+
+void PhysicalFile::markChanged(Page& page) {
+    cache_.markChanged(page);
+    changed_ = true;
+}
+
+Page& PhysicalFile::createPage(std::uint8_t level) {
+    Page page;
+    page.number = nextTemporary_--;
+    page.level = level;
+    page.sizeEstimate = static_cast<std::uint16_t>(format::kPageHeaderSize);
+    changed_ = true;
+    return cache_.insertChanged(std::move(page));
+}
+
+Status PhysicalFile::freePage(Page& page) {
+    const std::int32_t number = page.number;
+    cache_.erase(number);
+    changed_ = true;
+    if (number < 0) {
+        return Status::success(); // never placed: no slot to free
+    }
+    std::uint32_t units = 0;
+    if (Status s = zones_.zoneOf(number, units); !s) {
+        return s;
+    }
+    return zones_.release(units, number, *this);
+}
+
+Status PhysicalFile::movePage(std::int32_t from, std::int32_t to) {
+    Page* page = nullptr;
+    if (Status s = loadPage(from, page); !s) {
+        return s;
+    }
+    if (!cache_.renumber(from, to)) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    markChanged(*page);
+    return tree_.updateReference(*page, from, to);
+}
+
+Status PhysicalFile::issueIdentifier(std::array<std::uint8_t, 4>& identifier) {
+    if (!writeMode_) {
+        return Status::corrupt(treestatus::kIdentifierNotWriteMode);
+    }
+    if (Status s = refresh(); !s) {
+        return s.error == error::kFileSystemError
+                   ? s
+                   : Status::corrupt(treestatus::kIdentifierNotRefreshed);
+    }
+    const std::uint32_t next = header_.lastIdentifier + 1;
+    if ((next >> 24) > 253) {
+        return Status::corrupt(treestatus::kIdentifiersExhausted);
+    }
+    header_.lastIdentifier = next;
+    changed_ = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+        identifier[i] = static_cast<std::uint8_t>(next >> (8 * (3 - i)));
+    }
+    return Status::success();
+}
+
+Status PhysicalFile::setLastIdentifier(std::uint32_t value) {
+    if (!writeMode_) {
+        return Status::corrupt(treestatus::kIdentifierNotWriteMode);
+    }
+    if (Status s = refresh(); !s) {
+        return s;
+    }
+    header_.lastIdentifier = value;
+    changed_ = true;
+    return Status::success();
+}
+
+Status PhysicalFile::setLengthToLogicalEnd() {
+    if (inTransaction_ || !writable() || damaged()) {
+        return Status::success();
+    }
+    const bool own = !inOperation_;
+    if (own) {
+        if (Status s = beginOperation(true); !s) {
+            return s;
+        }
+    }
+    Status result;
+    if (Status s = refresh(); !s) {
+        result = Status::corrupt(treestatus::kLengthNotRefreshed);
+    } else if (!changed_ && !header_.logPending()) {
+        if (int e = handle_->setLength(committed_.logicalEnd()); e != 0) {
+            result = Status::failure(e);
+        }
+    }
+    if (own) {
+        const Status ended = endOperation();
+        if (result.ok()) {
+            result = ended;
+        }
+    }
+    return result;
+}
+
+Status PhysicalFile::readBytes(std::uint64_t offset, std::vector<std::uint8_t>& buffer,
+                               std::size_t length, bool allowShort, std::size_t* got) {
+    if (length % format::kIoGranule != 0) {
+        return Status::corrupt(treestatus::kReadLengthNotGranule);
+    }
+    buffer.assign(length, 0);
+    const os::IoResult result = handle_->readAt(offset, buffer.data(), length);
+    if (!result.ok()) {
+        return Status::corrupt(treestatus::kReadFailed);
+    }
+    if (got != nullptr) {
+        *got = result.bytes;
+    }
+    if (result.bytes < length && !allowShort) {
+        return Status::corrupt(treestatus::kShortRead);
+    }
+    return Status::success();
+}
+
+Status PhysicalFile::writeBytes(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    if (writeError_ != 0) {
+        return Status::failure(writeError_); // a write failed already: skip the rest
+    }
+    if (bytes.size() % format::kIoGranule != 0) {
+        return Status::corrupt(treestatus::kWriteLengthNotGranule);
+    }
+    const os::IoResult result = handle_->writeAt(offset, bytes.data(), bytes.size());
+    if (!result.ok()) {
+        writeError_ = result.error;
+    } else if (result.bytes < bytes.size()) {
+        writeError_ = error::kAccessDenied; // a short write counts as error 5
+    }
+    return writeError_ == 0 ? Status::success() : Status::failure(writeError_);
+}
+
+Status PhysicalFile::flush() {
+    if (writeError_ != 0) {
+        return Status::failure(writeError_);
+    }
+    if (int e = handle_->flush(); e != 0) {
+        writeError_ = e;
+        return Status::failure(e);
+    }
+    return Status::success();
+}
+
+void PhysicalFile::discardChanges() {
+    cache_.clear();
+    logMap_.clear();
+    header_ = committed_;
+    zones_ = committedZones_;
+    pendingHome_.clear();
+    changed_ = false;
+    treeCreated_ = false;
+    phase1Done_ = false;
+    fresh_ = false;
+    headerStale_ = true;
+}
+
+} // namespace shv::storage

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "storage/Status.h"
+#include "storage/container/FileHeader.h"
+#include "storage/container/ZoneTable.h"
+#include "storage/os/OsFile.h"
+#include "storage/tree/EntryTree.h"
+#include "storage/tree/PageCache.h"
+#include "storage/tree/PageStore.h"
+#include "storage/tree/ShareMode.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shv::storage {
+
+class PhysicalFileRegistry;
+
+// One catalogue file as this process holds it: the OS handle, the header copy, the pages in
+// memory, the zone placement, the log map of a pending commit log, the locks and the
+// transaction membership. Every table opened on the same path shares it (see
+// PhysicalFileRegistry). One operation at a time runs on it:
+//
+//   beginOperation(write) -> tree searches and changes (the header is refreshed on the first
+//   page access) -> endOperation() (commits unless a transaction is open, releases locks).
+//
+// A write error during a commit is remembered: further writes are skipped until the next
+// commit starts, and the commit drops all changes of the file.
+class PhysicalFile final : public PageStore, public PageMover {
+public:
+    PhysicalFile(PhysicalFileRegistry& registry, std::string path,
+                 std::unique_ptr<os::OsFile> handle, os::OpenMode mode);
+    ~PhysicalFile() override;
+    PhysicalFile(const PhysicalFile&) = delete;
+    PhysicalFile& operator=(const PhysicalFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    os::OpenMode openMode() const { return mode_; }
+    ShareMode shareMode() const { return share_; }
+    bool writable() const { return mode_.writable(); }
+    EntryTree& tree() { return tree_; }
+    PhysicalFileRegistry& registry() { return registry_; }
+
+    // Reads the header for the open: error 36 when it is short or lacks the signature. A
+    // pending commit log is recovered as a reader (read through the log map).
+    Status open();
+
+    // An operation begins: a modifying one enters write mode (error 5 without write access;
+    // in shared mode the reader lock is left and the writer lock taken).
+    Status beginOperation(bool write);
+    // The operation ends: commit when something changed (unless a transaction is open), leave
+    // write mode, release the locks of the operation. The header is no longer fresh.
+    Status endOperation();
+    bool inOperation() const { return inOperation_; }
+
+    // Both phases of the commit; nothing happens without a change.
+    Status commit();
+    // The phases on their own, for transactions over several files. After phase 1 the file
+    // holds the all-readers lock until phase 2 or dropLog.
+    Status commitPhase1();
+    Status commitPhase2();
+    bool phase1Done() const { return phase1Done_; }
+    // Undoes a finished phase 1: the header gets log start = log end = logical end and a new
+    // commit count; the changes are dropped.
+    Status dropLog();
+    // Drops every change since the last commit; the header is read again at the next access.
+    void discardChanges();
+
+    // A new identifier from the header counter, in its stored big-endian form (1163 outside
+    // write mode, 1164 when the header cannot be refreshed, 1173 when exhausted).
+    Status issueIdentifier(std::array<std::uint8_t, 4>& identifier);
+    // Sets the identifier counter (a table copy records the largest identifier it used).
+    Status setLastIdentifier(std::uint32_t value);
+    // Sets the physical length to the logical end (1143 when the header cannot be refreshed);
+    // skipped while the file is in a transaction or opened without write access.
+    Status setLengthToLogicalEnd();
+
+    // Damage: an internal failure inside an operation. Every later use reports it until the
+    // file is closed; closing drops the changes and releases the locks.
+    void markDamaged(Status status);
+    Status damage() const { return damage_; }
+    bool damaged() const { return !damage_.ok(); }
+    // Leaves every lock and drops the changes (close of a damaged file, end of a process).
+    void abandon();
+
+    // Transactions (see Transaction.h).
+    bool inTransaction() const { return inTransaction_; }
+    void setInTransaction(bool listed);
+    // The control file name set with the TCF option (empty: the default beside the file).
+    const std::string& controlFileName() const { return controlFileName_; }
+    void setControlFileName(std::string name) { controlFileName_ = std::move(name); }
+
+    // State, for the layers above and for tests.
+    bool changed() const { return changed_; }
+    std::size_t changedPageCount() const { return cache_.changedCount(); }
+    std::size_t cachedPageCount() const { return cache_.size(); }
+    const FileHeader& header() const { return header_; }
+    const FileHeader& committedHeader() const { return committed_; }
+    bool logMapActive() const { return !logMap_.empty(); }
+    std::uint32_t readerSlot() const { return readerSlot_; }
+    void setReaderSlot(std::uint32_t slot) { readerSlot_ = slot; }
+    int writeError() const { return writeError_; }
+    os::OsFile& handle() { return *handle_; }
+
+    // PageStore
+    Status refresh() override;
+    bool inWriteMode() const override { return writeMode_; }
+    bool hasTree() const override;
+    Status createTree() override;
+    std::int32_t rootNumber() const override { return header_.rootPage; }
+    void setRootNumber(std::int32_t number) override;
+    Status loadPage(std::int32_t number, Page*& page) override;
+    void markChanged(Page& page) override;
+    Page& createPage(std::uint8_t level) override;
+    Status freePage(Page& page) override;
+
+    // PageMover
+    Status movePage(std::int32_t from, std::int32_t to) override;
+
+    // Raw access used by the commit, the recovery and the integrity check.
+    Status readBytes(std::uint64_t offset, std::vector<std::uint8_t>& buffer, std::size_t length,
+                     bool allowShort, std::size_t* got = nullptr);
+    Status writeBytes(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    Status flush();
+    // The address a page is read from: its own, or its copy in a pending log.
+    std::uint64_t sourceAddress(std::uint64_t address) const;
+    const ZoneTable& zones() const { return zones_; }
+
+private:
+    friend class Recovery;
+
+    Status readHeaderFromDisk(FileHeader& header, bool& newFile);
+    Status refreshFromDisk();
+    Status recover(const FileHeader& disk);
+    Status placePages();
+    Status writeChangedPages();
+    void takeHeader(const FileHeader& header);
+    void releaseOperationLocks();
+    Status lockWriter();
+    void unlockWriter();
+    Status lockAllReaders();
+    void unlockAllReaders();
+    void failCommit();
+    void restoreCommittedHeader();
+
+    PhysicalFileRegistry& registry_;
+    std::string path_;
+    std::unique_ptr<os::OsFile> handle_;
+    os::OpenMode mode_;
+    ShareMode share_;
+    EntryTree tree_{*this};
+
+    FileHeader header_;    // the header as this process sees it, changes included
+    FileHeader committed_; // the header of the state on disk (pages not in memory follow it)
+    ZoneTable zones_;      // the placement of pages in memory
+    ZoneTable committedZones_;
+    PageCache cache_;
+    std::map<std::uint64_t, std::uint64_t> logMap_; // own address -> log address
+    std::int32_t nextTemporary_ = -1;
+    std::uint32_t readerSlot_ = 0;
+
+    bool headerLoaded_ = false;
+    bool headerStale_ = false;     // read it again at the next access
+    bool recoveryPending_ = false; // a log was recovered as a reader; a writer must repair
+    bool fresh_ = false;           // header fresh and lock held for the current operation
+    bool writeMode_ = false;
+    bool changed_ = false;
+    bool treeCreated_ = false;
+    bool inOperation_ = false;
+    bool inTransaction_ = false;
+    bool phase1Done_ = false;
+    bool readerLocked_ = false;
+    bool writerLocked_ = false;
+    bool allReadersLocked_ = false;
+    int writeError_ = 0;
+    Status damage_;
+    std::string controlFileName_;
+
+    // Phase 1 leaves these for phase 2.
+    std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pendingHome_;
+};
+
+} // namespace shv::storage

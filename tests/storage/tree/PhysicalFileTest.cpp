@@ -1,0 +1,169 @@
+#include "FileTestSupport.h"
+#include "storage/container/ByteOrder.h"
+#include "storage/tree/TreeStatus.h"
+
+#include <random>
+
+namespace shv::storage {
+namespace {
+
+using namespace testing;
+
+class PhysicalFileTest : public ::testing::Test {
+protected:
+    PhysicalFile* open(const std::string& path = "/cat.shv", os::OpenMode mode = denyWrite()) {
+        PhysicalFile* file = nullptr;
+        const Status s = registry->acquire(path, mode, true, file);
+        EXPECT_TRUE(s.ok()) << s.error << "/" << s.status;
+        return file;
+    }
+    void reopenEngine() { registry = std::make_unique<PhysicalFileRegistry>(fs); }
+
+    os::MemoryFileSystem fs;
+    std::unique_ptr<PhysicalFileRegistry> registry = std::make_unique<PhysicalFileRegistry>(fs);
+};
+
+TEST_F(PhysicalFileTest, FirstCommitOfANewFileWritesPageZeroAtOffset512) {
+    PhysicalFile* file = open();
+    ASSERT_TRUE(applyChanges(*file, {{"a", "one"}}).ok());
+    const auto bytes = *fs.durableContents("/cat.shv");
+    FileHeader header;
+    ASSERT_TRUE(FileHeader::parse(std::span(bytes).first(512), header).ok());
+    EXPECT_EQ(header.rootPage, 0);
+    EXPECT_EQ(header.commitCounter, 2u) << "phase 1 and phase 2 each add one";
+    EXPECT_EQ(header.logStart, 512u + 256u);
+    EXPECT_EQ(header.logEnd, header.logStart);
+    for (std::size_t k = 0; k < format::kZoneCount; ++k) {
+        EXPECT_EQ(header.zoneStart[k], k <= 1 ? 0u : 1u) << k;
+        EXPECT_EQ(header.zoneEnd[k], k == 0 ? 0u : 1u) << k;
+    }
+    // Page 0 at offset 512: own address 512, a leaf with the empty entry and "aone".
+    EXPECT_EQ(byteorder::loadLe32(bytes, 512), 512u);
+    EXPECT_EQ(bytes[512 + 12], 0) << "level";
+    EXPECT_EQ(byteorder::loadLe16(bytes, 512 + 10), 2u) << "entry count";
+    ASSERT_TRUE(registry->release(file).ok());
+    EXPECT_EQ(fs.contents("/cat.shv")->size(), 512u + 256u) << "close cuts to the logical end";
+}
+
+TEST_F(PhysicalFileTest, RandomChangesMatchAModelAcrossCommitsAndReopens) {
+    PhysicalFile* file = open();
+    Model model;
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        Model puts;
+        std::vector<std::string> deletes;
+        const int count = static_cast<int>(random() % 80) + 1;
+        for (int i = 0; i < count; ++i) {
+            const std::string key = numberedKey(static_cast<int>(random() % 2000));
+            if (random() % 4 == 0) {
+                if (model.count(key) != 0 && puts.count(key) == 0 &&
+                    std::find(deletes.begin(), deletes.end(), key) == deletes.end()) {
+                    deletes.push_back(key);
+                }
+            } else if (std::find(deletes.begin(), deletes.end(), key) == deletes.end()) {
+                puts[key] = std::string(random() % 400, static_cast<char>('a' + random() % 26));
+            }
+        }
+        ASSERT_TRUE(applyChanges(*file, puts, deletes).ok()) << round;
+        for (const auto& [k, v] : puts) {
+            model[k] = v;
+        }
+        for (const std::string& k : deletes) {
+            model.erase(k);
+        }
+        if (round % 10 == 9) {
+            expectSoundFile(*file);
+            ASSERT_TRUE(registry->release(file).ok());
+            reopenEngine();
+            file = open();
+        }
+        ASSERT_EQ(readAll(*file), model) << round;
+    }
+    expectSoundFile(*file);
+    const CheckReport report = checkFile(*file);
+    EXPECT_GT(report.pages, 10u);
+    EXPECT_EQ(report.entries, model.size() + 1);
+}
+
+TEST_F(PhysicalFileTest, WritesOutsideWriteModeAndIdentifiers) {
+    PhysicalFile* file = open();
+    ASSERT_TRUE(file->beginOperation(false).ok());
+    EXPECT_EQ(file->tree().insert(entryOf("k", "v")),
+              Status::corrupt(treestatus::kInsertNotWriteMode));
+    std::array<std::uint8_t, 4> id{};
+    EXPECT_EQ(file->issueIdentifier(id), Status::corrupt(treestatus::kIdentifierNotWriteMode));
+    ASSERT_TRUE(file->endOperation().ok());
+
+    ASSERT_TRUE(file->beginOperation(true).ok());
+    ASSERT_TRUE(file->issueIdentifier(id).ok());
+    EXPECT_EQ(id, (std::array<std::uint8_t, 4>{0, 0, 0, 1}));
+    ASSERT_TRUE(file->issueIdentifier(id).ok());
+    EXPECT_EQ(id, (std::array<std::uint8_t, 4>{0, 0, 0, 2}));
+    ASSERT_TRUE(file->endOperation().ok());
+    ASSERT_TRUE(registry->release(file).ok());
+    reopenEngine();
+    file = open();
+    EXPECT_EQ(file->header().lastIdentifier, 2u) << "the counter is durable";
+
+    ASSERT_TRUE(file->beginOperation(true).ok());
+    ASSERT_TRUE(file->setLastIdentifier(0xFDFFFFFEu).ok());
+    ASSERT_TRUE(file->issueIdentifier(id).ok());
+    EXPECT_EQ(id, (std::array<std::uint8_t, 4>{0xFD, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(file->issueIdentifier(id), Status::corrupt(treestatus::kIdentifiersExhausted));
+    ASSERT_TRUE(file->endOperation().ok());
+}
+
+TEST_F(PhysicalFileTest, InvalidFilesAreRefusedWithError36AndLeftAlone) {
+    const std::vector<std::uint8_t> shortHeader(100, 0x74);
+    std::vector<std::uint8_t> wrongSignature(512, 0);
+    ASSERT_EQ(fs.setFile("/short.shv", shortHeader), 0);
+    ASSERT_EQ(fs.setFile("/wrong.shv", wrongSignature), 0);
+    for (const char* path : {"/short.shv", "/wrong.shv"}) {
+        PhysicalFile* file = nullptr;
+        EXPECT_EQ(registry->acquire(path, denyWrite(), false, file),
+                  Status::failure(error::kInvalidDataFile));
+        EXPECT_EQ(file, nullptr);
+    }
+    EXPECT_EQ(*fs.contents("/short.shv"), shortHeader);
+    EXPECT_EQ(*fs.contents("/wrong.shv"), wrongSignature);
+    PhysicalFile* file = nullptr;
+    EXPECT_EQ(registry->acquire("/missing.shv", denyWrite(), false, file),
+              Status::failure(error::kFileNotFound));
+}
+
+TEST_F(PhysicalFileTest, OneObjectPerPathCountedByUsers) {
+    PhysicalFile* first = open("/cat.shv");
+    PhysicalFile* second = open("/./cat.shv");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(registry->users("/cat.shv"), 2u);
+    ASSERT_TRUE(registry->release(first).ok());
+    EXPECT_EQ(registry->users("/cat.shv"), 1u);
+    ASSERT_TRUE(registry->release(second).ok());
+    EXPECT_EQ(registry->users("/cat.shv"), 0u);
+    EXPECT_EQ(fs.openCount("/cat.shv"), 0u);
+}
+
+TEST_F(PhysicalFileTest, PageCacheTrimsCleanPagesOnly) {
+    PhysicalFile* file = open();
+    Model puts;
+    for (int i = 0; i < 3000; ++i) {
+        puts[numberedKey(i)] = std::string(200, 'x');
+    }
+    ASSERT_TRUE(applyChanges(*file, puts).ok());
+    ASSERT_TRUE(registry->release(file).ok());
+    reopenEngine();
+    file = open();
+    EXPECT_EQ(readAll(*file).size(), puts.size());
+    // Many single lookups: the clean pages stay below the upper limit.
+    ASSERT_TRUE(file->beginOperation(false).ok());
+    for (int i = 0; i < 3000; i += 7) {
+        std::optional<Entry> found;
+        ASSERT_TRUE(file->tree().find(bytesOf(numberedKey(i)), found).ok());
+        ASSERT_TRUE(found);
+    }
+    (void)file->endOperation();
+    EXPECT_LE(file->cachedPageCount(), PageCache::kAlwaysTrim + 4);
+}
+
+} // namespace
+} // namespace shv::storage
