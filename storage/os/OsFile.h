@@ -39,7 +39,8 @@ struct IoResult {
     bool ok() const { return error == 0; }
 };
 
-// An open OS file. Every call is independent of a file position.
+// An open OS file. Every call is independent of a file position. One thread at a time uses a
+// handle; separate handles are independent (each is its own open for sharing and locks).
 class OsFile {
 public:
     virtual ~OsFile() = default;
@@ -99,11 +100,13 @@ public:
     // True for any existing directory entry, a directory included.
     virtual bool exists(const std::string& path) = 0;
     // The absolute, normalised form of a path: the identity of a physical file in a process.
+    // Symbolic links in the existing part of the path are resolved; an empty path gives "".
     virtual std::string fullPath(const std::string& path) = 0;
 
     // Opens the file, creating it empty when it does not exist (never emptying an existing
     // one): the open with create allowed of a table's CREATE and of the transaction control
-    // file. Maps deny read to no sharing like create; a new directory entry is durable.
+    // file. Maps deny read to no sharing like create; a new directory entry is durable. The
+    // file systems of this layer do this in one step; the fallback here serves test doubles.
     virtual int openOrCreate(const std::string& path, OpenMode mode,
                              std::unique_ptr<OsFile>& file) {
         return exists(path) ? open(path, mode, file) : create(path, mode, file);
