@@ -176,8 +176,9 @@ Result<Decimal> parseNumber(const NumberPicture& picture, std::string_view typed
     }
     const Decimal value = negative ? exact->negated() : exact.value();
     if (body(picture, value).size() > static_cast<std::size_t>(picture.width)) {
-        return Result<Decimal>::failure(quoted + " is too large; the largest number here is " +
-                                        largestShown(picture) + ".");
+        return Result<Decimal>::failure(
+            quoted + " does not fit in this field; the largest number it takes is " +
+            largestShown(picture) + ".");
     }
     return value;
 }
