@@ -20,7 +20,10 @@ struct FieldDeclaration {
     std::uint16_t elementSize = 0;           // one element (STRING length, DECIMAL bytes, ...)
     std::uint8_t places = 0;                 // DECIMAL and PDECIMAL only
     std::string picture;                     // STRING, CSTRING and PSTRING only; may be empty
-    std::uint16_t nesting = 0;               // 0 at top level; group members one deeper
+    // 0 at top level, group members one deeper. The engine itself works nesting out from the
+    // group sizes (FieldPlacement.h); this member is filled in when a declaration is made from
+    // a stored definition.
+    std::uint16_t nesting = 0;
 };
 
 // Declared key attributes, as a program declares them (not the stored flag bits).

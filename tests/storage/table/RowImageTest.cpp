@@ -1,6 +1,7 @@
 #include "storage/table/RowImage.h"
 
 #include "storage/table/CharacterSet.h"
+#include "storage/table/MemoConversion.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -70,6 +71,19 @@ TEST(RowImage, FieldsBeyondTheRowAreCut) {
     row = {0xE9, 0xE9, 0xE9, 0xE9};
     convertRowToOem(fields, row);
     EXPECT_EQ(row, (Bytes{0xE9, 0xE9, 0x82, 0x82}));
+}
+
+TEST(MemoConversion, BinaryMemosKeepTheirBytes) {
+    StoredMemo text;
+    StoredMemo binary;
+    binary.flags = memoflag::kBinary;
+    Bytes bytes = {'a', 0xFC, ' '};
+    convertMemoToOem(binary, bytes);
+    EXPECT_EQ(bytes, (Bytes{'a', 0xFC, ' '}));
+    convertMemoToOem(text, bytes);
+    EXPECT_EQ(bytes, (Bytes{'a', 0x81, ' '}));
+    convertMemoFromOem(text, bytes);
+    EXPECT_EQ(bytes, (Bytes{'a', 0xFC, ' '}));
 }
 
 } // namespace
