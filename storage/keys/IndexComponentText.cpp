@@ -23,19 +23,26 @@ std::string_view withoutPrefix(std::string_view name) {
     return colon == std::string_view::npos ? std::string_view{} : name.substr(colon + 1);
 }
 
-template <typename Matches>
-std::optional<std::uint16_t> findField(std::span<const FieldDeclaration> fields, Matches matches) {
+// The names a field can be given by: its label and its external name, or its one stored name.
+template <typename Visit> bool anyName(const FieldDeclaration& field, Visit visit) {
+    return visit(field.label) || (field.externalName && visit(*field.externalName));
+}
+template <typename Visit> bool anyName(const StoredField& field, Visit visit) {
+    return field.name && visit(*field.name);
+}
+
+template <typename Field, typename Matches>
+std::optional<std::uint16_t> findField(std::span<const Field> fields, Matches matches) {
     for (std::size_t number = 0; number < fields.size(); ++number) {
-        const FieldDeclaration& field = fields[number];
-        if (matches(field.label) || (field.externalName && matches(*field.externalName))) {
+        if (anyName(fields[number], matches)) {
             return static_cast<std::uint16_t>(number);
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::uint16_t> fieldNamed(std::string_view name,
-                                        std::span<const FieldDeclaration> fields) {
+template <typename Field>
+std::optional<std::uint16_t> fieldNamed(std::string_view name, std::span<const Field> fields) {
     if (auto full = findField(fields, [name](std::string_view n) { return sameName(n, name); })) {
         return full;
     }
@@ -53,10 +60,9 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-} // namespace
-
-Status parseIndexComponents(std::string_view text, std::span<const FieldDeclaration> fields,
-                            std::vector<KeyComponent>& components) {
+template <typename Field>
+Status parse(std::string_view text, std::span<const Field> fields,
+             std::vector<KeyComponent>& components) {
     std::vector<KeyComponent> parsed;
     for (std::size_t start = 0;;) {
         const std::size_t comma = text.find(',', start);
@@ -81,6 +87,18 @@ Status parseIndexComponents(std::string_view text, std::span<const FieldDeclarat
     }
     components = std::move(parsed);
     return Status::success();
+}
+
+} // namespace
+
+Status parseIndexComponents(std::string_view text, std::span<const FieldDeclaration> fields,
+                            std::vector<KeyComponent>& components) {
+    return parse(text, fields, components);
+}
+
+Status parseIndexComponents(std::string_view text, std::span<const StoredField> fields,
+                            std::vector<KeyComponent>& components) {
+    return parse(text, fields, components);
 }
 
 } // namespace shv::storage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Status.h"
+#include "storage/table/StoredDefinition.h"
 #include "storage/table/TableDeclaration.h"
 
 #include <span>
@@ -17,6 +18,10 @@ namespace shv::storage {
 // and among equal matches the earliest field wins. An empty text, an empty component or a name
 // that is not a field of the table is error 76, and `components` is then left untouched.
 Status parseIndexComponents(std::string_view text, std::span<const FieldDeclaration> fields,
+                            std::vector<KeyComponent>& components);
+// The same against a stored definition's fields (a table opened without a declared record),
+// whose one stored name is the external name or else the label.
+Status parseIndexComponents(std::string_view text, std::span<const StoredField> fields,
                             std::vector<KeyComponent>& components);
 
 } // namespace shv::storage

@@ -57,6 +57,21 @@ TEST(IndexComponentTextTest, FullNamesWinOverNamesWithoutPrefix) {
     EXPECT_EQ(components[0].fieldNumber, 1);
 }
 
+TEST(IndexComponentTextTest, StoredFieldsAreMatchedByTheirStoredName) {
+    std::vector<StoredField> fields(3);
+    fields[0].name = "MOV:TITLE";
+    fields[1].name = "Score"; // an external name stands in for the label
+    // fields[2] has no stored name and can never be named
+    std::vector<KeyComponent> components;
+    ASSERT_TRUE(parseIndexComponents("-title, SCORE", fields, components));
+    ASSERT_EQ(components.size(), 2u);
+    EXPECT_EQ(components[0].fieldNumber, 0);
+    EXPECT_TRUE(components[0].descending);
+    EXPECT_EQ(components[1].fieldNumber, 1);
+    EXPECT_EQ(parseIndexComponents("MOV:RATING", fields, components).error,
+              error::kInvalidIndexString);
+}
+
 TEST(IndexComponentTextTest, BadTextsAreError76AndChangeNothing) {
     const char* const texts[] = {
         "",
