@@ -87,6 +87,30 @@ TEST(QueueTest, ReadByPositionAppendAndOutOfRange) {
     EXPECT_EQ(FIELDQUEUE.pointer(), 0u);
     EXPECT_EQ(FIELDQUEUE.remove(), QueueStatus::EntryNotFound) << "nothing read, nothing deleted";
     EXPECT_EQ(FIELDQUEUE.records(), 3u);
+
+    // An appended list is in no known order, so a lookup must not assume one.
+    for (const char* caption : {"Zeta", "Alpha", "Mid"}) {
+        FLD.FIELD = caption;
+        ASSERT_EQ(FIELDQUEUE.get(&FieldEntry::FIELD), QueueStatus::Ok) << caption;
+        EXPECT_EQ(FLD.FIELD.text(), caption);
+    }
+    EXPECT_EQ(FIELDQUEUE.pointer(), 3u);
+}
+
+TEST(QueueTest, LookupAfterAnOutOfOrderPutStillFinds) {
+    Queue<AllEntry> ALLQUEUE;
+    for (const char* title : {"A", "B", "C", "D", "E"}) {
+        addTitle(ALLQUEUE, title, 1);
+    }
+    ASSERT_EQ(ALLQUEUE.get(1), QueueStatus::Ok);
+    ALLQUEUE.buffer().TITLEKEY = "Z"; // the list is no longer in title order
+    ASSERT_EQ(ALLQUEUE.put(), QueueStatus::Ok);
+    ALLQUEUE.buffer().TITLEKEY = "Z";
+    ASSERT_EQ(ALLQUEUE.get(&AllEntry::TITLEKEY), QueueStatus::Ok);
+    EXPECT_EQ(ALLQUEUE.pointer(), 1u);
+    ALLQUEUE.buffer().TITLEKEY = "D";
+    ASSERT_EQ(ALLQUEUE.get(&AllEntry::TITLEKEY), QueueStatus::Ok);
+    EXPECT_EQ(ALLQUEUE.pointer(), 4u);
 }
 
 TEST(QueueTest, LookupByKeyInSortedAndUnsortedLists) {
