@@ -17,6 +17,12 @@ template <typename Field> std::vector<FieldShape> shapesOf(const std::vector<Fie
 
 } // namespace
 
+std::uint16_t declaredElementSize(const FieldDeclaration& field) {
+    if (field.elementSize != 0 || field.elements == 0)
+        return field.elementSize;
+    return static_cast<std::uint16_t>(field.totalSize / field.elements);
+}
+
 Status definitionFromDeclaration(const TableDeclaration& declaration,
                                  StoredDefinition& definition) {
     std::vector<FieldPlacement> placements;
@@ -38,9 +44,9 @@ Status definitionFromDeclaration(const TableDeclaration& declaration,
         field.fieldNumber = static_cast<std::uint16_t>(i);
         if (isDecimalType(declared.type)) {
             field.places = declared.places;
-            field.decimalSize = static_cast<std::uint8_t>(declared.elementSize);
+            field.decimalSize = static_cast<std::uint8_t>(declaredElementSize(declared));
         } else if (isStringType(declared.type)) {
-            field.elementLength = declared.elementSize;
+            field.elementLength = declaredElementSize(declared);
             field.picture = declared.picture;
         }
         built.fields.push_back(std::move(field));

@@ -6,11 +6,15 @@
 
 namespace shv::storage {
 
+// The size of one element of a declared field: as declared, or total size / elements when the
+// declaration leaves it 0.
+std::uint16_t declaredElementSize(const FieldDeclaration& field);
+
 // The definition a declaration stores: version 2 when a memo is a BLOB, field names from the
 // external name or else the label, overlay flags by the overlay rule (FieldPlacement.h), field
-// numbers in declaration order, memo flags from BINARY and BLOB, key flags from the declared
-// attributes. Fails only as placeFields does (groups nested too deep: 75); check the declaration
-// with validateDeclaration first.
+// numbers in declaration order, element sizes by declaredElementSize, memo flags from BINARY and
+// BLOB, key flags from the declared attributes. Fails only as placeFields does (groups nested too
+// deep: 75); check the declaration with validateDeclaration first.
 Status definitionFromDeclaration(const TableDeclaration& declaration, StoredDefinition& definition);
 
 // The declaration of a program that takes the stored layout (it declares no record): fields

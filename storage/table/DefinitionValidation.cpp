@@ -72,7 +72,7 @@ Status validateDeclaration(const TableDeclaration& declaration) {
     for (const auto& field : declaration.fields) {
         if (holdsZero(field.label) || holdsZero(field.externalName) || holdsZero(field.picture))
             return invalidDeclaration();
-        if (isDecimalType(field.type) && field.elementSize > 0xFF)
+        if (isDecimalType(field.type) && declaredElementSize(field) > 0xFF)
             return invalidDeclaration();
     }
     for (const auto& memo : declaration.memos)

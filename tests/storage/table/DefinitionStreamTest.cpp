@@ -56,6 +56,12 @@ TEST(DefinitionStream, SmallDeclarationByteForByte) {
     append(expected, {0x01, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00});
 
     EXPECT_EQ(encode(samples::smallTable()), expected);
+
+    // Element sizes left 0 by a declaration are the total size over the elements.
+    TableDeclaration unsized = samples::smallTable();
+    for (auto& f : unsized.fields)
+        f.elementSize = 0;
+    EXPECT_EQ(encode(unsized), expected);
 }
 
 TEST(DefinitionStream, BlobMemoMakesVersionTwoAndEmptyExternalNameIsStoredEmpty) {
