@@ -60,6 +60,8 @@ struct Collation {
         return (characterClass(c) & kLowerCase) != 0 ? otherCase(c) : c;
     }
 
+    // Whether any program-character-set slot is in use (the default has none).
+    bool hasExpansions() const { return bytes[kExpansions] != 0; }
     // The expansion of `c` in the program-character-set slots, if it has one. The slots are
     // read up to the first whose character is 0, so character 0 never expands.
     std::optional<Expansion> expansionOf(std::uint8_t c) const;

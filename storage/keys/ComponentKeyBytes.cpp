@@ -50,34 +50,22 @@ bool decimal(std::span<const std::uint8_t> field, std::span<std::uint8_t> out, b
     return invert;
 }
 
-// The characters a string field holds, cut or zero-filled to its size.
+// The characters a CSTRING or PSTRING holds, zero-filled to its size.
 void stringCharacters(FieldType type, std::span<const std::uint8_t> field,
                       std::span<std::uint8_t> chars) {
     std::fill(chars.begin(), chars.end(), std::uint8_t{0});
-    switch (type) {
-    case FieldType::CString: {
+    if (type == FieldType::CString) {
         const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
         std::copy(field.begin(), end, chars.begin());
-        break;
-    }
-    case FieldType::PString: {
-        if (field.empty()) {
-            break;
-        }
+    } else if (!field.empty()) {
         // A length beyond the field's own bytes is cut to them.
         const std::size_t length = std::min<std::size_t>(field[0], field.size() - 1);
         std::copy_n(field.begin() + 1, length, chars.begin());
-        break;
-    }
-    default:
-        std::copy(field.begin(), field.end(), chars.begin());
-        break;
     }
 }
 
-bool isString(FieldType type) {
-    return type == FieldType::String || type == FieldType::Group || type == FieldType::CString ||
-           type == FieldType::PString;
+bool isCountedOrTerminated(FieldType type) {
+    return type == FieldType::CString || type == FieldType::PString;
 }
 
 } // namespace
@@ -104,7 +92,9 @@ void encodeKeyComponent(const KeyComponentLayout& component, std::span<const std
         invert = decimal(field, out, invert);
         break;
     default:
-        if (isString(component.type)) {
+        if (component.type == FieldType::String || component.type == FieldType::Group) {
+            collateKeyString(field, rules.collation, rules.oem, rules.foldCase, out);
+        } else if (isCountedOrTerminated(component.type)) {
             std::vector<std::uint8_t> chars(field.size());
             stringCharacters(component.type, field, chars);
             collateKeyString(chars, rules.collation, rules.oem, rules.foldCase, out);

@@ -12,6 +12,13 @@ namespace {
 // by the key builder) reads as zero bytes rather than past its end.
 void expand(std::span<const std::uint8_t> chars, const Collation& collation, bool foldCase,
             std::span<std::uint8_t> out) {
+    if (!collation.hasExpansions() && chars.size() == out.size()) {
+        // Byte for byte: the common case of every build.
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = foldCase ? collation.foldCase(chars[i]) : chars[i];
+        }
+        return;
+    }
     std::size_t next = 0;
     std::optional<std::uint8_t> pending;
     for (auto& byte : out) {

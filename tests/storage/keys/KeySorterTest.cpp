@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/resource.h>
 
 namespace shv::storage {
 namespace {
@@ -165,6 +167,46 @@ TEST_F(KeySorterTest, TemporaryDirectoryThatIsAFileFails) {
     KeySorter sorter(options);
     EXPECT_EQ(sorter.add(std::vector<std::uint8_t>{1}, 1).error, error::kFileNotFound);
     EXPECT_EQ(filesIn(directory), 1u);
+}
+
+// Writes beyond a file size limit fail as they would on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(KeySorterTest, FailedWriteIsReturnedAndLeavesNoFileBehind) {
+    const auto items = randomItems(20000, false, 6);
+    KeySorter sorter(spilling(64 << 10)); // runs of about 64 KiB
+    Status status;
+    {
+        const FileSizeLimit limit(16 << 10);
+        for (const auto& item : items) {
+            status = sorter.add(item.keyValue, item.recordId);
+            if (!status) {
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(status.error, EFBIG);
+    EXPECT_EQ(filesIn(directory), 0u);
+    EXPECT_EQ(sorter.finish(), status);
 }
 
 TEST_F(KeySorterTest, DamagedRunFailsTheMergeAndRemovesEveryRun) {
