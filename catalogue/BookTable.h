@@ -167,8 +167,8 @@ static_assert(kBookFields[bookfield::CAST].offset == 6516);
 // The 24 keys of the book table in declaration order (key numbers 0 to 23).
 inline constexpr std::array<KeyInfo, 24> kBookKeys = [] {
     using namespace bookfield;
-    constexpr std::uint16_t k7 = keyattr::kDuplicates | keyattr::kOptional | keyattr::kNoCase;
-    constexpr std::uint16_t kIndex7 = keyattr::kIndex | k7;
+    constexpr std::uint32_t k7 = keyattr::kDuplicates | keyattr::kOptional | keyattr::kNoCase;
+    constexpr std::uint32_t kIndex7 = keyattr::kIndex | k7;
     return std::array<KeyInfo, 24>{{
         {"CREATEDKEY", keyattr::kDuplicates, 3, {CREATEDDATE, CREATEDTIME, DELETED}},
         {"DELETEKEY", k7, 1, {DELETED}},
@@ -198,9 +198,9 @@ inline constexpr std::array<KeyInfo, 24> kBookKeys = [] {
 }();
 
 static_assert(kBookKeys[1].attributes == 7 && kBookKeys[2].attributes == 0x4007);
-static_assert(storedKeyFlags(kBookKeys[0].attributes, 3) == 0x01);
-static_assert(storedKeyFlags(kBookKeys[1].attributes, 1) == 0x07);
-static_assert(storedKeyFlags(kBookKeys[2].attributes, 0) == 0x67);
+static_assert(keyFlagsFromAttributes(kBookKeys[0].attributes, 3) == 0x01);
+static_assert(keyFlagsFromAttributes(kBookKeys[1].attributes, 1) == 0x07);
+static_assert(keyFlagsFromAttributes(kBookKeys[2].attributes, 0) == 0x67);
 
 // A declaration of the book table under one label and prefix: REELVARIUM (MOV) is the table of
 // the main window and the reports, REELVARIUM1 (IN) the second declaration the conversions use.

@@ -16,8 +16,9 @@ std::string_view fieldTypeName(FieldType type) {
         return "STRING";
     case FieldType::Group:
         return "GROUP";
+    default: // the book record declares no other types
+        return "UNKNOWN";
     }
-    return "UNKNOWN";
 }
 
 std::string prefixedLabel(std::string_view prefix, std::string_view name) {

@@ -1,21 +1,18 @@
 #pragma once
 
+#include "storage/table/FieldType.h"
+#include "storage/table/KeyFlags.h"
+#include "storage/table/TableDeclaration.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace shv::catalogue {
 
-// Field types of the catalogue's records; the values are the type codes a table definition
-// stores for them.
-enum class FieldType : std::uint8_t {
-    Byte = 1,
-    Short = 2,
-    Long = 6,
-    Decimal = 10,
-    String = 18,
-    Group = 22,
-};
+// Field types of the catalogue's records are the engine's type codes (BYTE, SHORT, LONG,
+// DECIMAL, STRING and GROUP are the ones the book record uses).
+using FieldType = storage::FieldType;
 
 std::string_view fieldTypeName(FieldType type); // "STRING", "DECIMAL", ...
 
@@ -31,27 +28,10 @@ struct FieldInfo {
     std::uint16_t length;   // STRING only: characters (equals size); 0 otherwise
 };
 
-// Declared key attributes as the catalogue declares them (not the stored flag bits).
-namespace keyattr {
-constexpr std::uint16_t kDuplicates = 0x0001; // several rows may have the same key value
-constexpr std::uint16_t kOptional = 0x0002;   // no entry when every component is blank or zero
-constexpr std::uint16_t kNoCase = 0x0004;     // case-insensitive: upper case folds to lower
-constexpr std::uint16_t kAsDeclared = 0x0008; // stored as declared
-constexpr std::uint16_t kPrimary = 0x0010;    // the table's primary key
-constexpr std::uint16_t kIndex = 0x4000;      // an index only BUILD fills; without components a
-                                              // run-time index given its components at build
-} // namespace keyattr
-
-// The flag byte a table definition stores for declared attributes: 1, 2, 4, 8 and 10h map to
-// bits 0 to 4, 4000h to bit 5, and 4000h on a key without components also to bit 6 (so the
-// catalogue's 1, 7 and 4007h are stored as 01h, 07h and 67h).
-constexpr std::uint8_t storedKeyFlags(std::uint16_t attributes, std::size_t componentCount) {
-    std::uint8_t flags = static_cast<std::uint8_t>(attributes & 0x1F);
-    if (attributes & keyattr::kIndex) {
-        flags = static_cast<std::uint8_t>(flags | 0x20 | (componentCount == 0 ? 0x40 : 0));
-    }
-    return flags;
-}
+// Declared key attributes and the flag byte a table definition stores for them are the
+// engine's (keyattr, keyFlagsFromAttributes).
+namespace keyattr = storage::keyattr;
+using storage::keyFlagsFromAttributes;
 
 constexpr std::size_t kMaxKeyComponents = 3;
 
@@ -59,7 +39,7 @@ constexpr std::size_t kMaxKeyComponents = 3;
 // declaration order, groups included); every component is ascending.
 struct KeyInfo {
     std::string_view name; // without prefix: "CREATEDKEY"
-    std::uint16_t attributes;
+    std::uint32_t attributes;
     std::uint8_t componentCount;
     std::uint16_t components[kMaxKeyComponents];
 };

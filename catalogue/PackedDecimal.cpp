@@ -1,5 +1,7 @@
 #include "catalogue/PackedDecimal.h"
 
+#include "storage/table/PackedDecimal.h"
+
 #include <algorithm>
 
 namespace shv::catalogue {
@@ -8,26 +10,12 @@ namespace {
 
 // The digit nibbles of the stored bytes, most significant first, and the sign.
 bool storedDigits(std::span<const std::uint8_t> bytes, std::string& digits, bool& negative) {
-    digits.clear();
-    negative = false;
-    if (bytes.empty()) {
+    const auto unpacked = storage::unpackDecimal(bytes);
+    if (!unpacked) {
         return false;
     }
-    negative = (bytes[0] >> 4) != 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = bytes[i] >> 4;
-        const int low = bytes[i] & 0x0F;
-        if (i > 0) {
-            if (high > 9) {
-                return false;
-            }
-            digits += static_cast<char>('0' + high);
-        }
-        if (low > 9) {
-            return false;
-        }
-        digits += static_cast<char>('0' + low);
-    }
+    digits = unpacked->digits;
+    negative = unpacked->negative;
     return true;
 }
 
@@ -53,18 +41,9 @@ Outcome packDecimal(const Decimal& value, int precision, int places,
                                 std::to_string(precision) + " digits with " +
                                 std::to_string(places) + " decimal places.");
     }
-    std::int64_t magnitude = exact->units() < 0 ? -exact->units() : exact->units();
-    // Fill the digit nibbles from the least significant end.
-    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
-    const std::size_t nibbles = bytes.size() * 2;
-    for (std::size_t nibble = nibbles - 1; nibble >= 1 && magnitude != 0; --nibble) {
-        const auto digit = static_cast<std::uint8_t>(magnitude % 10);
-        magnitude /= 10;
-        std::uint8_t& byte = bytes[nibble / 2];
-        byte = static_cast<std::uint8_t>(nibble % 2 == 1 ? (byte | digit) : (byte | digit << 4));
-    }
-    if (exact->isNegative()) { // zero is never negative, so no negative zero is written
-        bytes[0] = static_cast<std::uint8_t>(bytes[0] | kNegativeSignNibble << 4);
+    // The checks above guarantee the digits fit; the engine writes the nibbles and the sign.
+    if (!storage::packDecimal(bytes, exact->units())) {
+        return Outcome::failure("The number " + value.toText() + " does not fit its field.");
     }
     return Outcome::success();
 }

@@ -108,10 +108,10 @@ TEST(BookRecordTest, KeysAreDeclaredAsTheCatalogueNeedsThem) {
         names.insert(key.name);
         if (key.componentCount == 0) {
             EXPECT_EQ(key.attributes, 0x4007) << key.name;
-            EXPECT_EQ(storedKeyFlags(key.attributes, 0), 0x67) << key.name;
+            EXPECT_EQ(keyFlagsFromAttributes(key.attributes, 0), 0x67) << key.name;
         } else if (i > 0) {
             EXPECT_EQ(key.attributes, 7) << key.name;
-            EXPECT_EQ(storedKeyFlags(key.attributes, key.componentCount), 0x07) << key.name;
+            EXPECT_EQ(keyFlagsFromAttributes(key.attributes, key.componentCount), 0x07) << key.name;
         }
         for (std::size_t c = 0; c < key.componentCount; ++c) {
             EXPECT_LT(key.components[c], kBookFields.size());
