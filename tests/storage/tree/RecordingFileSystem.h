@@ -1,0 +1,91 @@
+#pragma once
+
+#include "storage/os/OsFile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shv::storage::testing {
+
+// One call on a file, as the commit tests look at them.
+struct RecordedCall {
+    char kind; // 'r' read, 'w' write, 'f' flush
+    std::uint64_t offset = 0;
+    std::size_t length = 0;
+    friend bool operator==(const RecordedCall&, const RecordedCall&) = default;
+};
+
+// Passes every call through and records the reads, writes and flushes of every file.
+class RecordingFileSystem final : public os::FileSystem {
+public:
+    explicit RecordingFileSystem(os::FileSystem& inner) : inner_(inner) {}
+
+    std::vector<RecordedCall> calls;
+
+    int open(const std::string& path, os::OpenMode mode,
+             std::unique_ptr<os::OsFile>& file) override {
+        return wrap(inner_.open(path, mode, file), file);
+    }
+    int create(const std::string& path, os::OpenMode mode,
+               std::unique_ptr<os::OsFile>& file) override {
+        return wrap(inner_.create(path, mode, file), file);
+    }
+    int openOrCreate(const std::string& path, os::OpenMode mode,
+                     std::unique_ptr<os::OsFile>& file) override {
+        return wrap(inner_.openOrCreate(path, mode, file), file);
+    }
+    int remove(const std::string& path) override { return inner_.remove(path); }
+    int rename(const std::string& from, const std::string& to) override {
+        return inner_.rename(from, to);
+    }
+    int copy(const std::string& from, const std::string& to) override {
+        return inner_.copy(from, to);
+    }
+    bool exists(const std::string& path) override { return inner_.exists(path); }
+    bool isDirectory(const std::string& path) override { return inner_.isDirectory(path); }
+    std::string fullPath(const std::string& path) override { return inner_.fullPath(path); }
+
+private:
+    class File final : public os::OsFile {
+    public:
+        File(std::unique_ptr<os::OsFile> inner, std::vector<RecordedCall>& calls)
+            : inner_(std::move(inner)), calls_(calls) {}
+        os::IoResult readAt(std::uint64_t offset, void* buffer, std::size_t length) override {
+            calls_.push_back({'r', offset, length});
+            return inner_->readAt(offset, buffer, length);
+        }
+        os::IoResult writeAt(std::uint64_t offset, const void* buffer,
+                             std::size_t length) override {
+            calls_.push_back({'w', offset, length});
+            return inner_->writeAt(offset, buffer, length);
+        }
+        int flush() override {
+            calls_.push_back({'f', 0, 0});
+            return inner_->flush();
+        }
+        int setLength(std::uint64_t length) override { return inner_->setLength(length); }
+        int length(std::uint64_t& length) override { return inner_->length(length); }
+        int tryLock(std::uint64_t offset, std::uint64_t length) override {
+            return inner_->tryLock(offset, length);
+        }
+        int unlock(std::uint64_t offset, std::uint64_t length) override {
+            return inner_->unlock(offset, length);
+        }
+
+    private:
+        std::unique_ptr<os::OsFile> inner_;
+        std::vector<RecordedCall>& calls_;
+    };
+
+    int wrap(int result, std::unique_ptr<os::OsFile>& file) {
+        if (result == 0) {
+            file = std::make_unique<File>(std::move(file), calls);
+        }
+        return result;
+    }
+
+    os::FileSystem& inner_;
+};
+
+} // namespace shv::storage::testing
