@@ -1,0 +1,154 @@
+#pragma once
+
+#include "exchange/CsvBuffer.h"
+#include "exchange/CsvDeclaration.h"
+#include "exchange/CsvFieldTable.h"
+#include "exchange/CsvOptions.h"
+#include "exchange/CsvRecordCodec.h"
+#include "storage/Status.h"
+#include "storage/os/OsFile.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace shv::exchange {
+
+// A declared comma-delimited file and the operations of the comma-delimited driver on it: the
+// records of the declaration stored as lines of text, one value per field.
+//
+// Every operation answers a Status whose error is a file-interface code. The file interface
+// makes its state checks before calling a driver; this class makes the ones it needs to stay
+// sound on its own: 37 when the file is not open, 52 for OPEN, CREATE, REMOVE, COPY and RENAME
+// of an open file, 5 for writing through a read-only open, 63 for EMPTY without exclusive use,
+// 33 for NEXT or EOF before SET and for POSITION without a current record. A declaration that
+// cannot be used (47, 75, 79) fails every operation except NAME.
+//
+// Positions ("pointers") are 1-based byte positions: a record's pointer is the offset of its
+// first character plus 1.
+class CsvFile {
+public:
+    // `record` is the declaration's record buffer; it must hold the record length (else 47).
+    CsvFile(CsvDeclaration declaration, std::span<std::uint8_t> record,
+            storage::os::FileSystem& fileSystem = storage::os::realFileSystem());
+    ~CsvFile();
+    CsvFile(const CsvFile&) = delete;
+    CsvFile& operator=(const CsvFile&) = delete;
+
+    // The name variable: the file's path (trailing blanks are ignored; no extension is added).
+    void setName(std::string_view name) { nameVariable_ = name; }
+    // How LOCK waits between attempts (one second by default).
+    void setLockWait(std::function<void()> waitOneSecond) {
+        waitOneSecond_ = std::move(waitOneSecond);
+    }
+
+    storage::Status create();
+    storage::Status open(storage::os::OpenMode mode);
+    storage::Status share(storage::os::OpenMode mode) { return open(mode); }
+    storage::Status close();
+
+    storage::Status set();
+    storage::Status set(std::uint64_t pointer);
+    storage::Status reset(std::array<std::uint8_t, 4> position);
+    storage::Status next();
+    storage::Status get(std::uint64_t pointer);
+    storage::Status reget(std::uint64_t pointer) { return get(pointer); }
+    // The current record's pointer as 4 bytes, most significant first.
+    storage::Status position(std::array<std::uint8_t, 4>& position) const;
+    // The current record's pointer, 0 when there is no current record.
+    std::uint64_t pointer() const { return hasCurrent_ ? currentOffset_ + 1 : 0; }
+
+    storage::Status add() { return appendRecord(); }
+    storage::Status add(std::size_t length) { return length == 0 ? storage::Status{} : add(); }
+    storage::Status append() { return appendRecord(); }
+    storage::Status append(std::size_t length) { return add(length); }
+    storage::Status flush();
+    storage::Status empty();
+
+    // 1 when the next read position is at or beyond the end of the file or at a Ctrl-Z (with
+    // CTRLZISEOF on), else 0.
+    storage::Status eof(int& atEnd);
+    // The current record's text length while a record is current, else the file size.
+    storage::Status bytes(std::uint64_t& count) const;
+
+    storage::Status remove();
+    storage::Status copy(std::string_view newName);
+    storage::Status rename(std::string_view newName);
+
+    storage::Status lock();
+    storage::Status lock(unsigned seconds);
+    storage::Status unlock();
+
+    // The full path while open, else the name variable.
+    std::string name() const;
+    storage::Status send(std::string_view optionText, std::string& answer);
+    storage::Status clear();
+
+    // Not offered by this driver: 80.
+    storage::Status build() const { return unsupported(); }
+    storage::Status stream() const { return unsupported(); }
+    storage::Status records() const { return unsupported(); }
+    storage::Status deleteRecord() const { return unsupported(); }
+    storage::Status previous() const { return unsupported(); }
+    storage::Status skip(int) const { return unsupported(); }
+    storage::Status hold() const { return unsupported(); }
+    storage::Status release() const { return unsupported(); }
+    storage::Status watch() const { return unsupported(); }
+    // Rewriting a record in place would overwrite the following records whenever its text
+    // length changed, so it is not offered either.
+    storage::Status put() const { return unsupported(); }
+
+    bool isOpen() const { return file_ != nullptr; }
+    const CsvOptions& options() const { return options_; }
+    const CsvBuffer& buffer() const { return buffer_; }
+    std::uint64_t fileSize() const { return fileSize_; }
+
+private:
+    static storage::Status unsupported() {
+        return storage::Status::failure(storage::error::kUnsupportedFunction);
+    }
+    // The full path of a name (45 when blank, malformed or longer than 259 characters).
+    storage::Status fullName(std::string_view name, std::string& path) const;
+    // A missing file in a missing directory is error 3.
+    int withDirectory(int error, const std::string& path) const;
+    storage::Status lockWith(std::optional<unsigned> seconds);
+    storage::Status appendRecord();
+    storage::Status readAt(std::uint64_t offset);
+    // The window a read loads: the buffer, or less for a record much shorter than it.
+    std::size_t windowSize() const;
+    // The bytes [offset, offset + length) of the file, from the buffer when QUICKSCAN allows.
+    int bytesAt(std::uint64_t offset, std::size_t length, std::span<const std::uint8_t>& bytes);
+    int refreshSize();
+    void resetState();
+
+    CsvDeclaration declaration_;
+    std::span<std::uint8_t> record_;
+    storage::os::FileSystem& fileSystem_;
+    CsvFieldTable fields_;
+    storage::Status declarationStatus_;
+    std::function<void()> waitOneSecond_;
+    std::string nameVariable_;
+
+    // While open.
+    std::unique_ptr<storage::os::OsFile> file_;
+    std::string path_;
+    CsvOptions options_;
+    CsvRecordCodec codec_{fields_, options_};
+    CsvBuffer buffer_;
+    std::uint64_t fileSize_ = 0;
+    std::uint64_t nextPosition_ = 0; // 1-based; 0 = not set
+    std::uint64_t currentOffset_ = 0;
+    std::uint64_t currentLength_ = 0;
+    bool hasCurrent_ = false;
+    bool readOnly_ = false;
+    bool shared_ = false;
+    bool exclusive_ = false;
+    unsigned lockCount_ = 0;
+};
+
+} // namespace shv::exchange
