@@ -1,0 +1,22 @@
+#pragma once
+
+#include "storage/Status.h"
+#include "storage/table/EntryKeys.h"
+#include "storage/tree/EntryTree.h"
+
+#include <cstdint>
+
+namespace shv::storage {
+
+// The bookkeeping entries of a table: one for the table itself (index 0xF3: row count and
+// flags word) and one per key (entry count and rebuild mark).
+
+// Reads the bookkeeping value of `index` (a key number, or entrykind::kTableItself). A missing
+// entry or a value that is not two words is an internal failure (error 90).
+Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
+                       BookkeepingValue& value);
+// Stores it (the entry is inserted when missing). The file must be in write mode.
+Status writeBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
+                        const BookkeepingValue& value);
+
+} // namespace shv::storage
