@@ -1,0 +1,98 @@
+#include "bench/Report.h"
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace shv::bench {
+
+namespace {
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string megabytes(std::uint64_t bytes) {
+    return formatted("%.1f MB", static_cast<double>(bytes) / 1e6);
+}
+
+std::string padded(std::string text, std::size_t width, bool right = true) {
+    if (text.size() >= width) {
+        return text;
+    }
+    const std::string fill(width - text.size(), ' ');
+    return right ? fill + text : text + fill;
+}
+
+bool bothMeasured(const WorkloadReport& report) {
+    return report.engine.measured && report.sqlite.measured && report.sqlite.seconds > 0;
+}
+
+std::string jsonSeconds(const SideFigures& figures) {
+    return figures.measured ? formatted("%.6f", figures.seconds) : "null";
+}
+
+std::string jsonBytes(const SideFigures& figures) {
+    return figures.measured ? std::to_string(figures.fileBytes) : "null";
+}
+
+} // namespace
+
+std::uint64_t peakResidentBytes() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024; // Linux counts kilobytes
+}
+
+void printTable(std::ostream& out, const RunSummary& summary,
+                const std::vector<WorkloadReport>& reports) {
+    out << "Shelvarium storage benchmark: " << summary.books << " books, " << summary.saves
+        << " saves, " << summary.cores << " cores, SQLite " << summary.sqliteVersion << "\n\n";
+    out << padded("workload", 9, false) << padded("engine s", 18) << padded("sqlite s", 11)
+        << padded("ratio", 8) << padded("engine file", 13) << padded("sqlite file", 13)
+        << padded("runs", 6) << "  checked\n";
+    bool engineMissing = false;
+    for (const WorkloadReport& report : reports) {
+        engineMissing = engineMissing || !report.engine.measured;
+        out << padded(std::string(workloadName(report.id)), 9, false);
+        out << padded(report.engine.measured ? formatted("%.3f", report.engine.seconds)
+                                             : "not yet measured",
+                      18);
+        out << padded(report.sqlite.measured ? formatted("%.3f", report.sqlite.seconds) : "-", 11);
+        out << padded(bothMeasured(report)
+                          ? formatted("%.2f", report.engine.seconds / report.sqlite.seconds)
+                          : "-",
+                      8);
+        out << padded(report.engine.measured ? megabytes(report.engine.fileBytes) : "-", 13);
+        out << padded(report.sqlite.measured ? megabytes(report.sqlite.fileBytes) : "-", 13);
+        out << padded(std::to_string(report.sqlite.runs.size()), 6);
+        out << "  " << report.sqlite.rows << "\n";
+    }
+    out << "\nratio = engine time / SQLite time; times are medians of the runs; file sizes are "
+           "the catalogue after the workload\n";
+    out << "peak resident memory: " << megabytes(summary.peakResidentBytes) << "\n";
+    if (engineMissing) {
+        out << "engine: not yet measured (its file interface is not finished)\n";
+    }
+}
+
+void printJson(std::ostream& out, const RunSummary& summary,
+               const std::vector<WorkloadReport>& reports) {
+    for (const WorkloadReport& report : reports) {
+        out << "{\"workload\": \"" << workloadName(report.id) << "\", \"books\": " << summary.books
+            << ", \"engine_s\": " << jsonSeconds(report.engine)
+            << ", \"sqlite_s\": " << jsonSeconds(report.sqlite) << ", \"ratio\": "
+            << (bothMeasured(report)
+                    ? formatted("%.4f", report.engine.seconds / report.sqlite.seconds)
+                    : "null")
+            << ", \"engine_file_bytes\": " << jsonBytes(report.engine)
+            << ", \"sqlite_file_bytes\": " << jsonBytes(report.sqlite) << "}\n";
+    }
+    out << "{\"peak_rss_bytes\": " << summary.peakResidentBytes << ", \"books\": " << summary.books
+        << ", \"cores\": " << summary.cores << "}\n";
+}
+
+} // namespace shv::bench

@@ -1,0 +1,34 @@
+#include "bench/Workload.h"
+
+namespace shv::bench {
+
+namespace {
+constexpr std::array<std::string_view, kWorkloadCount> kNames = {"import",  "save", "load",
+                                                                 "keywalk", "find", "build"};
+} // namespace
+
+std::string_view workloadName(WorkloadId id) {
+    return kNames[static_cast<std::size_t>(id)];
+}
+
+std::optional<WorkloadId> workloadFromName(std::string_view name) {
+    for (const WorkloadId id : kAllWorkloads) {
+        if (workloadName(id) == name) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+StartState startState(WorkloadId id) {
+    switch (id) {
+    case WorkloadId::Import:
+        return StartState::Empty;
+    case WorkloadId::Save:
+        return StartState::Imported;
+    default:
+        return StartState::Saved;
+    }
+}
+
+} // namespace shv::bench
