@@ -14,8 +14,8 @@ std::string statusText(const Status& s) {
     return "error " + std::to_string(s.error) + ", status " + std::to_string(s.status);
 }
 
-// `throughLog`: the header is the logged one of a complete log not yet copied home, whose log
-// pointers still describe that log.
+// `throughLog`: a pending log was judged by the recovery (read through, or rolled back) and
+// waits for the next writer; its pointers are no fault.
 void checkHeader(const FileHeader& header, const ZoneTable& zones, bool throughLog,
                  CheckReport& report) {
     if (header.ownAddress != 0) {
@@ -91,7 +91,7 @@ CheckReport checkFile(PhysicalFile& file) {
     }
     const FileHeader header = file.header();
     const ZoneTable zones = ZoneTable::fromHeader(header);
-    checkHeader(header, zones, file.logMapActive(), report);
+    checkHeader(header, zones, file.recoveryPending(), report);
     if (!file.hasTree()) {
         (void)file.endOperation();
         return report;

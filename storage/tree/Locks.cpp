@@ -2,6 +2,7 @@
 
 #include "storage/Status.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -11,13 +12,20 @@ namespace {
 
 // How long a lock is waited for before the wait is reported as error 5. Locks are held for
 // one operation only, so a peer that keeps one this long has stopped.
-constexpr auto kPatience = std::chrono::seconds(30);
+std::atomic<std::int64_t> patienceMs{30000};
 constexpr auto kPause = std::chrono::milliseconds(1);
 
 } // namespace
 
+void setPatience(std::chrono::milliseconds value) {
+    patienceMs = value.count();
+}
+std::chrono::milliseconds patience() {
+    return std::chrono::milliseconds(patienceMs.load());
+}
+
 int lockWaiting(os::OsFile& file, std::uint64_t offset, std::uint64_t length) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + patience();
     for (;;) {
         const int result = file.tryLock(offset, length);
         if (result != error::kAccessDenied || std::chrono::steady_clock::now() > deadline) {
@@ -28,7 +36,7 @@ int lockWaiting(os::OsFile& file, std::uint64_t offset, std::uint64_t length) {
 }
 
 int lockReaderSlot(os::OsFile& file, std::uint32_t& slot) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + patience();
     slot %= kReaderSlots;
     for (std::uint32_t tried = 1;; ++tried) {
         const int result = file.tryLock(readerByte(slot), 1);

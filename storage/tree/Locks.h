@@ -2,6 +2,7 @@
 
 #include "storage/os/OsFile.h"
 
+#include <chrono>
 #include <cstdint>
 
 // The byte-range locks by which processes share a catalogue file. They all lie at or above
@@ -23,6 +24,11 @@ constexpr std::uint64_t kAllReadersLength = kReaderSlots;
 constexpr std::uint64_t recordByte(std::uint32_t id) {
     return kBase + 0x400 + static_cast<std::uint64_t>(id) + 1;
 }
+
+// How long a lock wait lasts before it is reported as error 5 (30 seconds unless changed;
+// tests whose simulated process has stopped shorten it).
+void setPatience(std::chrono::milliseconds patience);
+std::chrono::milliseconds patience();
 
 // Takes the range, retrying while another open holds it. Gives up with error 5 only after a
 // long wait (a peer that never lets go), and passes on any error other than 5 at once.

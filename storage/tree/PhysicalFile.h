@@ -101,6 +101,8 @@ public:
     const FileHeader& header() const { return header_; }
     const FileHeader& committedHeader() const { return committed_; }
     bool logMapActive() const { return !logMap_.empty(); }
+    // A pending log was judged (read through it, or rolled back) but not yet repaired on disk.
+    bool recoveryPending() const { return recoveryPending_; }
     std::uint32_t readerSlot() const { return readerSlot_; }
     void setReaderSlot(std::uint32_t slot) { readerSlot_ = slot; }
     int writeError() const { return writeError_; }

@@ -119,7 +119,7 @@ private:
     bool controlFileHolds(const std::string& control, std::span<const std::uint8_t> id) {
         PhysicalFileRegistry& registry = file_.registry();
         PhysicalFile* tcf = nullptr;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + locks::patience();
         for (;;) {
             const Status s = registry.acquire(
                 control, openModeOf(os::OpenMode::kReadOnly, os::OpenMode::kDenyNone), false, tcf);
