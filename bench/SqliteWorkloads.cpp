@@ -179,7 +179,7 @@ WorkloadResult sqliteSave(const WorkloadInput& input, Stopwatch& watch) {
                 return failed(db);
             }
             if (sqlite3_changes(db.handle()) != 1) {
-                return WorkloadResult::failure("save: the displayed version's row is missing");
+                return WorkloadResult::failure("the displayed version's row is missing");
             }
             if (!bindColumns(insert, save.columns) || !insert.run()) {
                 return failed(db);
@@ -239,7 +239,7 @@ WorkloadResult sqliteKeywalk(const WorkloadInput& input, Stopwatch& watch) {
     // The walk must follow the index, not sort the rows afterwards.
     while (sqlite3_step(plan.get()) == SQLITE_ROW) {
         if (columnText(plan.get(), 3).find("TEMP B-TREE") != std::string_view::npos) {
-            return WorkloadResult::failure("keywalk: SQLite sorts instead of walking the index");
+            return WorkloadResult::failure("SQLite sorts instead of walking the index");
         }
     }
     const std::size_t titleColumn = columnOfField(catalogue::bookfield::TITLE);
@@ -263,7 +263,7 @@ WorkloadResult sqliteKeywalk(const WorkloadInput& input, Stopwatch& watch) {
                 order = compareNoCase(current[i], previous[i]);
             }
             if (order < 0 && digest.rows > 1) {
-                return WorkloadResult::failure("keywalk: book " + std::to_string(digest.rows) +
+                return WorkloadResult::failure("book " + std::to_string(digest.rows) +
                                                " is out of title key order");
             }
             for (int i = 0; i < 3; ++i) {
@@ -337,7 +337,7 @@ WorkloadResult sqliteBuild(const WorkloadInput& input, Stopwatch& watch) {
         return failed(db);
     }
     if (sqlite3_step(check.get()) != SQLITE_ROW || columnText(check.get(), 0) != "ok") {
-        return WorkloadResult::failure("build: the rebuilt database fails its quick check");
+        return WorkloadResult::failure("the rebuilt database fails its quick check");
     }
     std::int64_t entries = 0;
     if (!db.queryInteger("SELECT count(*) FROM " + std::string(kSqliteTable) + " INDEXED BY " +
