@@ -150,10 +150,11 @@ std::string title(Prng& prng) {
     if (prng.chance(350)) {
         text = pick(prng, kArticles);
     }
+    int words = 0;
     while (text.size() < target) {
         if (!text.empty()) {
-            if (prng.chance(60)) {
-                text += ':';
+            if (words > 0 && prng.chance(60)) {
+                text += ':'; // a subtitle follows
             }
             text += ' ';
             if (prng.chance(250)) {
@@ -162,11 +163,12 @@ std::string title(Prng& prng) {
             }
         }
         text += capitalised(pick(prng, kWords));
+        ++words;
     }
     if (text.size() > 80) {
         text.resize(80);
     }
-    while (text.back() == ' ' || text.back() == ':') {
+    while (!text.empty() && (text.back() == ' ' || text.back() == ':')) {
         text.pop_back();
     }
     return text;

@@ -8,12 +8,14 @@ namespace shv::bench {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder(TempFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+TempFolder::TempFolder(TempFolder&& other) noexcept
+    : path_(std::exchange(other.path_, {})), kept_(other.kept_) {}
 
 TempFolder& TempFolder::operator=(TempFolder&& other) noexcept {
     if (this != &other) {
         remove();
         path_ = std::exchange(other.path_, {});
+        kept_ = other.kept_;
     }
     return *this;
 }
@@ -26,6 +28,7 @@ bool TempFolder::create(const fs::path& parent, std::string_view label, std::str
         return false;
     }
     path_ = pattern;
+    kept_ = false;
     return true;
 }
 
@@ -33,9 +36,12 @@ void TempFolder::remove() {
     if (path_.empty()) {
         return;
     }
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    if (!kept_) {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
     path_.clear();
+    kept_ = false;
 }
 
 bool copyFolderFiles(const fs::path& from, const fs::path& to, std::string& error) {

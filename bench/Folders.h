@@ -8,7 +8,7 @@
 namespace shv::bench {
 
 // A folder of its own under the benchmark's work folder, removed with everything in it when the
-// object goes (unless it was given away with release()).
+// object goes, unless it is to be kept for a look afterwards.
 class TempFolder {
 public:
     TempFolder() = default;
@@ -22,12 +22,15 @@ public:
     // that fails.
     bool create(const std::filesystem::path& parent, std::string_view label, std::string& error);
     void remove();
+    // Leaves the folder in place when the object goes.
+    void keep() { kept_ = true; }
 
     const std::filesystem::path& path() const { return path_; }
     bool exists() const { return !path_.empty(); }
 
 private:
     std::filesystem::path path_;
+    bool kept_ = false;
 };
 
 // Copies every file of one folder into another.

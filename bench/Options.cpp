@@ -42,7 +42,7 @@ bool parseWorkloads(std::string_view text, std::vector<WorkloadId>& workloads) {
 
 std::string usageText() {
     return "usage: shv_bench [--books N] [--saves N] [--workloads a,b,...] [--json]\n"
-           "                 [--repetitions N] [--work-dir DIR]\n"
+           "                 [--repetitions N] [--work-dir DIR] [--keep]\n"
            "  --books N        books in the collection (default 100000)\n"
            "  --saves N        transactions of the save workload (default 1000)\n"
            "  --workloads      a subset of import,save,load,keywalk,find,build (default all)\n"
@@ -50,7 +50,8 @@ std::string usageText() {
            "  --repetitions N  runs of every workload (default: 5 for load, keywalk and find;\n"
            "                   import, save and build once, or 3 times up to 20000 books)\n"
            "  --work-dir DIR   where the temporary catalogues go (default: the system's\n"
-           "                   temporary folder); everything made there is removed\n";
+           "                   temporary folder); everything made there is removed\n"
+           "  --keep           leave the catalogues there instead, to look at them\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -69,6 +70,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.help = true;
         } else if (option == "--json") {
             options.json = true;
+        } else if (option == "--keep") {
+            options.keep = true;
         } else if (option == "--books") {
             if (!value(text) || !parseCount(text, 1, 10'000'000, options.books)) {
                 error = error.empty() ? "--books takes a number from 1 to 10000000" : error;

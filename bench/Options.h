@@ -16,6 +16,7 @@ struct Options {
     bool json = false;
     std::filesystem::path workDir; // empty: the system's temporary folder
     std::uint32_t repetitions = 0; // 0: each workload's own number
+    bool keep = false;             // leave the catalogues in the work folder
     bool help = false;
 };
 

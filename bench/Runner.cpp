@@ -22,8 +22,10 @@ double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-Runner::Runner(const BenchPlan& plan, std::filesystem::path workRoot, std::uint32_t repetitions)
-    : plan_(plan), workRoot_(std::move(workRoot)), repetitions_(repetitions) {}
+Runner::Runner(const BenchPlan& plan, std::filesystem::path workRoot, std::uint32_t repetitions,
+               bool keepFolders)
+    : plan_(plan), workRoot_(std::move(workRoot)), repetitions_(repetitions),
+      keepFolders_(keepFolders) {}
 
 std::uint32_t Runner::repetitions(WorkloadId id) const {
     if (repetitions_ != 0) {
@@ -96,6 +98,9 @@ bool Runner::prepareFolder(const StoreSide& side, StoreBases& bases, WorkloadId 
     }
     if (!folder.create(workRoot_, label, error)) {
         return false;
+    }
+    if (keepFolders_) {
+        folder.keep();
     }
     return start == nullptr || copyFolderFiles(start->path(), folder.path(), error);
 }

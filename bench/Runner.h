@@ -32,7 +32,9 @@ struct WorkloadReport {
 // store's own import and save workloads (the first measured run of those is kept for it).
 class Runner {
 public:
-    Runner(const BenchPlan& plan, std::filesystem::path workRoot, std::uint32_t repetitions);
+    // With `keepFolders`, every run's folder stays in the work folder afterwards.
+    Runner(const BenchPlan& plan, std::filesystem::path workRoot, std::uint32_t repetitions,
+           bool keepFolders);
 
     // Measures one workload on both stores; false, with what went wrong, when a store failed
     // or gave back a result other than the plan's.
@@ -60,6 +62,7 @@ private:
     const BenchPlan& plan_;
     std::filesystem::path workRoot_;
     std::uint32_t repetitions_;
+    bool keepFolders_;
     StoreBases engineBases_;
     StoreBases sqliteBases_;
 };

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Runner runner(plan, workRoot, options.repetitions);
+    Runner runner(plan, workRoot, options.repetitions, options.keep);
     std::vector<WorkloadReport> reports;
     for (const WorkloadId id : options.workloads) {
         std::cerr << workloadName(id) << " (" << runner.repetitions(id) << " runs)\n";
