@@ -47,8 +47,9 @@ std::string usageText() {
            "  --saves N        transactions of the save workload (default 1000)\n"
            "  --workloads      a subset of import,save,load,keywalk,find,build (default all)\n"
            "  --json           one JSON object per workload and line, then the peak memory\n"
-           "  --repetitions N  runs of every workload (default: 5 for load, keywalk and find;\n"
-           "                   import, save and build once, or 3 times up to 20000 books)\n"
+           "  --repetitions N  runs of every workload (default: 5 for load, keywalk and find,\n"
+           "                   3 for save; import and build once, or 3 times up to 20000\n"
+           "                   books)\n"
            "  --work-dir DIR   where the temporary catalogues go (default: the system's\n"
            "                   temporary folder); everything made there is removed\n"
            "  --keep           leave the catalogues there instead, to look at them\n";

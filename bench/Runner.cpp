@@ -36,6 +36,9 @@ std::uint32_t Runner::repetitions(WorkloadId id) const {
     case WorkloadId::Keywalk:
     case WorkloadId::Find:
         return 5;
+    case WorkloadId::Save:
+        // Each durable commit waits for the disk, whose flush times vary from run to run.
+        return 3;
     default:
         // The long, writing workloads run once on a full-size collection.
         return plan_.books() <= 20000 ? 3 : 1;
