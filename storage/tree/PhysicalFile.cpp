@@ -144,12 +144,12 @@ void PhysicalFile::markDamaged(Status status) {
 }
 
 Status PhysicalFile::refresh() {
+    if (damaged()) {
+        return damage_;
+    }
     cache_.trim();
     if (fresh_) {
         return Status::success();
-    }
-    if (damaged()) {
-        return damage_;
     }
     if (share_ == ShareMode::kShared) {
         if (writeMode_) {
@@ -358,7 +358,9 @@ Status PhysicalFile::setLengthToLogicalEnd() {
     Status result;
     if (Status s = refresh(); !s) {
         result = Status::corrupt(treestatus::kLengthNotRefreshed);
-    } else if (!changed_ && !header_.logPending()) {
+    } else if (!changed_ && !header_.logPending() && committed_.commitCounter != 0) {
+        // (A new file that was never committed stays empty: 512 zero bytes would be no
+        // catalogue file at all.)
         if (int e = handle_->setLength(committed_.logicalEnd()); e != 0) {
             result = Status::failure(e);
         }

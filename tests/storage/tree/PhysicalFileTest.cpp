@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 #include "storage/container/ByteOrder.h"
+#include "storage/tree/Locks.h"
 #include "storage/tree/TreeStatus.h"
 
 #include <random>
@@ -163,6 +164,60 @@ TEST_F(PhysicalFileTest, PageCacheTrimsCleanPagesOnly) {
     }
     (void)file->endOperation();
     EXPECT_LE(file->cachedPageCount(), PageCache::kAlwaysTrim + 4);
+}
+
+TEST_F(PhysicalFileTest, ADamagedFileRefusesWorkAndCloseDropsItsChanges) {
+    PhysicalFile* file = open("/cat.shv", denyNone());
+    ASSERT_TRUE(applyChanges(*file, {{"kept", "1"}}).ok());
+    ASSERT_TRUE(file->beginOperation(true).ok());
+    ASSERT_TRUE(file->tree().insert(entryOf("lost", "2")).ok());
+    const Status damage = Status::corrupt(1602);
+    file->markDamaged(damage);
+    file->markDamaged(Status::corrupt(522)); // the first failure is the one reported
+    EXPECT_EQ(file->damage(), damage);
+    EXPECT_EQ(file->beginOperation(false), damage);
+    std::optional<Entry> found;
+    EXPECT_EQ(file->tree().find(bytesOf("kept"), found).status, 1602);
+    ASSERT_TRUE(registry->release(file).ok());
+
+    // The uncommitted insert is gone and no lock byte stays taken.
+    std::unique_ptr<os::OsFile> raw;
+    ASSERT_EQ(fs.open("/cat.shv", readOnlyShared(), raw), 0);
+    EXPECT_EQ(raw->tryLock(locks::kWriterByte, 1), 0);
+    EXPECT_EQ(raw->tryLock(locks::kAllReadersOffset, locks::kAllReadersLength), 0);
+    raw.reset();
+    reopenEngine();
+    file = open();
+    EXPECT_EQ(readAll(*file), (Model{{"kept", "1"}}));
+}
+
+TEST_F(PhysicalFileTest, CloseCutsTheFileToItsLogicalEndExceptInATransaction) {
+    PhysicalFile* file = open();
+    Model puts;
+    for (int i = 0; i < 200; ++i) {
+        puts[numberedKey(i)] = std::string(100, 'x');
+    }
+    ASSERT_TRUE(applyChanges(*file, puts).ok());
+    const std::uint64_t logicalEnd = file->committedHeader().logicalEnd();
+    EXPECT_GT(fs.contents("/cat.shv")->size(), logicalEnd) << "the log lies beyond the end";
+    ASSERT_TRUE(registry->transactions().logout(*file).ok());
+    ASSERT_TRUE(file->setLengthToLogicalEnd().ok());
+    EXPECT_GT(fs.contents("/cat.shv")->size(), logicalEnd) << "not while a transaction is open";
+    ASSERT_TRUE(registry->transactions().commit().ok());
+    ASSERT_TRUE(registry->release(file).ok());
+    EXPECT_EQ(fs.contents("/cat.shv")->size(), logicalEnd);
+}
+
+TEST_F(PhysicalFileTest, ALaterUserCannotGainWriteAccess) {
+    PhysicalFile* reader = open("/cat.shv", denyWrite());
+    ASSERT_TRUE(registry->release(reader).ok());
+    PhysicalFile* file = nullptr;
+    const Status opened = registry->acquire("/cat.shv", readOnlyShared(), false, file);
+    ASSERT_TRUE(opened.ok()) << opened.error << "/" << opened.status;
+    PhysicalFile* writer = nullptr;
+    EXPECT_EQ(registry->acquire("/cat.shv", denyWrite(), false, writer),
+              Status::failure(error::kAccessDenied));
+    EXPECT_EQ(file->beginOperation(true), Status::failure(error::kAccessDenied));
 }
 
 } // namespace
