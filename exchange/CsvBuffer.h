@@ -30,6 +30,11 @@ public:
     bool dirty() const { return dirtyFrom_ < valid_; }
     std::uint64_t start() const { return start_; }
     std::size_t valid() const { return valid_; }
+    // The byte after the last valid one (the end-of-file mark after a short load), or -1 when
+    // the buffer holds none there.
+    int byteAfterWindow() const {
+        return valid_ < storage_.size() && valid_ < size_ ? storage_[valid_] : -1;
+    }
 
     // Writes the unwritten bytes at their place in the file. A failed or short write is error
     // 5; the bytes then stay unwritten, so a later call writes them again.

@@ -26,12 +26,20 @@ std::size_t CsvFile::windowSize() const {
 
 int CsvFile::bytesAt(std::uint64_t offset, std::size_t length,
                      std::span<const std::uint8_t>& bytes) {
-    if (buffer_.buffered()) {
-        bytes = buffer_.covered(offset, length);
-        if (bytes.size() == length && length > 0)
-            return 0;
-    }
-    return buffer_.load(offset, length, bytes);
+    if (!buffer_.buffered())
+        return buffer_.load(offset, length, bytes);
+    bytes = buffer_.covered(offset, length);
+    if (bytes.size() == length && length > 0)
+        return 0;
+    // Buffered reads fill the whole buffer, so that the records after this one are served
+    // from it too.
+    const std::uint64_t rest = fileSize_ > offset ? fileSize_ - offset : 0;
+    const std::size_t fill =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), rest));
+    if (const int failure = buffer_.load(offset, std::max(length, fill), bytes))
+        return failure;
+    bytes = bytes.first(std::min(length, bytes.size()));
+    return 0;
 }
 
 int CsvFile::refreshSize() {
