@@ -168,10 +168,18 @@ Status RuntimeIndex::firstWithPrefix(Key prefix, std::optional<Entry>& entry) {
 
 Status RuntimeIndex::lastWithPrefix(Key prefix, std::optional<Entry>& entry) {
     entry.reset();
-    // The last entry with the prefix lies before the first key part that sorts after every
-    // key part carrying it; with a prefix of all FFh that is the end of the entries.
-    const std::optional<EntryBytes> bound = prefixPlusOne(prefix);
-    auto at = bound ? entries_.lower_bound(std::span<const std::uint8_t>(*bound)) : entries_.end();
+    // Every key part starting with the prefix lies below the prefix's successor: the prefix
+    // without its trailing FFh bytes and with its last byte raised by one. A prefix of FFh
+    // bytes only has none: the range runs to the end.
+    std::vector<std::uint8_t> successor(prefix.begin(), prefix.end());
+    while (!successor.empty() && successor.back() == 0xFF) {
+        successor.pop_back();
+    }
+    auto at = entries_.end();
+    if (!successor.empty()) {
+        ++successor.back();
+        at = entries_.lower_bound(successor);
+    }
     if (at != entries_.begin() && hasPrefix((--at)->first, prefix)) {
         copyOut(at, entry);
     }
