@@ -1,0 +1,99 @@
+#include "storage/driver/FileOperation.h"
+
+namespace shv::storage {
+
+std::string_view operationName(Operation operation) {
+    switch (operation) {
+    case Operation::Open:
+        return "OPEN";
+    case Operation::Share:
+        return "SHARE";
+    case Operation::Close:
+        return "CLOSE";
+    case Operation::Create:
+        return "CREATE";
+    case Operation::Remove:
+        return "REMOVE";
+    case Operation::Copy:
+        return "COPY";
+    case Operation::Rename:
+        return "RENAME";
+    case Operation::Build:
+        return "BUILD";
+    case Operation::Pack:
+        return "PACK";
+    case Operation::Empty:
+        return "EMPTY";
+    case Operation::Logout:
+        return "LOGOUT";
+    case Operation::Commit:
+        return "COMMIT";
+    case Operation::Rollback:
+        return "ROLLBACK";
+    case Operation::Stream:
+        return "STREAM";
+    case Operation::Flush:
+        return "FLUSH";
+    case Operation::Send:
+        return "SEND";
+    case Operation::Name:
+        return "NAME";
+    case Operation::PropertyGet:
+        return "PROPERTY";
+    case Operation::PropertySet:
+        return "PROPERTY";
+    case Operation::Add:
+        return "ADD";
+    case Operation::Append:
+        return "APPEND";
+    case Operation::Put:
+        return "PUT";
+    case Operation::Delete:
+        return "DELETE";
+    case Operation::GetByKey:
+    case Operation::GetByRecord:
+    case Operation::GetByKeyAndRecord:
+        return "GET";
+    case Operation::Reget:
+        return "REGET";
+    case Operation::Set:
+        return "SET";
+    case Operation::Reset:
+        return "RESET";
+    case Operation::Next:
+        return "NEXT";
+    case Operation::Previous:
+        return "PREVIOUS";
+    case Operation::Skip:
+        return "SKIP";
+    case Operation::Bof:
+        return "BOF";
+    case Operation::Eof:
+        return "EOF";
+    case Operation::Position:
+        return "POSITION";
+    case Operation::Pointer:
+        return "POINTER";
+    case Operation::Records:
+        return "RECORDS";
+    case Operation::Bytes:
+        return "BYTES";
+    case Operation::Duplicate:
+        return "DUPLICATE";
+    case Operation::Hold:
+        return "HOLD";
+    case Operation::Release:
+        return "RELEASE";
+    case Operation::Watch:
+        return "WATCH";
+    case Operation::NoMemo:
+        return "NOMEMO";
+    case Operation::Lock:
+        return "LOCK";
+    case Operation::Unlock:
+        return "UNLOCK";
+    }
+    return "";
+}
+
+} // namespace shv::storage

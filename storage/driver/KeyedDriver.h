@@ -1,0 +1,114 @@
+#pragma once
+
+#include "storage/driver/FileDriver.h"
+#include "storage/driver/KeyedTable.h"
+#include "storage/table/TableAddress.h"
+#include "storage/tree/PhysicalFileRegistry.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace shv::storage {
+
+// The storage engine's driver, registered as "KEYED": tables in catalogue files, reached
+// through the process's physical files.
+class KeyedDriver final : public FileDriver {
+public:
+    explicit KeyedDriver(PhysicalFileRegistry& registry);
+
+    Status open(DeclaredFile& file, os::OpenMode mode) override;
+    Status close(DeclaredFile& file) override;
+    Status create(DeclaredFile& file) override;
+    Status remove(DeclaredFile& file) override;
+    Status copy(DeclaredFile& file, std::string_view newName) override;
+    Status rename(DeclaredFile& file, std::string_view newName) override;
+    Status build(DeclaredFile& file, const BuildRequest& request) override;
+    Status pack(DeclaredFile& file) override;
+    Status empty(DeclaredFile& file) override;
+    Status logout(DeclaredFile& file) override;
+    Status commit(DeclaredFile& file) override;
+    Status rollback(DeclaredFile& file) override;
+    Status stream(DeclaredFile& file) override;
+    Status flush(DeclaredFile& file) override;
+    Status send(DeclaredFile& file, std::string_view option, std::string& answer) override;
+    Status getProperty(DeclaredFile& file, std::string_view property, int index,
+                       std::string& value) override;
+    Status setProperty(DeclaredFile& file, std::string_view property, int index,
+                       std::string_view value) override;
+
+    Status add(DeclaredFile& file) override;
+    Status append(DeclaredFile& file) override;
+    Status put(DeclaredFile& file) override;
+    Status deleteRow(DeclaredFile& file) override;
+    Status getByKey(DeclaredFile& file, int key) override;
+    Status getByRecord(DeclaredFile& file, std::uint32_t recordId) override;
+    Status getByKeyAndRecord(DeclaredFile& file, int key, std::uint32_t recordId) override;
+    Status reget(DeclaredFile& file, int key, std::string_view position) override;
+    Status set(DeclaredFile& file, const SetRequest& request) override;
+    Status reset(DeclaredFile& file, int key, std::string_view position) override;
+    Status next(DeclaredFile& file) override;
+    Status previous(DeclaredFile& file) override;
+    Status skip(DeclaredFile& file, std::int32_t count) override;
+    Status bof(DeclaredFile& file, bool& atEnd) override;
+    Status eof(DeclaredFile& file, bool& atEnd) override;
+    Status position(DeclaredFile& file, int key, std::string& position) override;
+    Status pointer(DeclaredFile& file, int key, std::uint32_t& recordId) override;
+    Status records(DeclaredFile& file, int key, std::uint32_t& count) override;
+    Status bytes(DeclaredFile& file, std::uint64_t& bytes) override;
+    Status duplicate(DeclaredFile& file, int key, bool& duplicate) override;
+    Status hold(DeclaredFile& file, std::optional<int> seconds) override;
+    Status release(DeclaredFile& file) override;
+    Status watch(DeclaredFile& file) override;
+    Status noMemo(DeclaredFile& file) override;
+    Status lock(DeclaredFile& file, std::optional<int> seconds) override;
+    Status unlock(DeclaredFile& file) override;
+
+    Status keyUsable(DeclaredFile& file, int key) override;
+    Status settle(DeclaredFile& file, bool defer) override;
+    std::string fullName(const DeclaredFile& file) override;
+
+    PhysicalFileRegistry& registry() { return registry_; }
+    // The collation new tables store and tables without a collation entry use.
+    const Collation& collationInEffect() const { return collationInEffect_; }
+    void setCollationInEffect(const Collation& collation) { collationInEffect_ = collation; }
+
+    // Streaming commits once this many pages have changed, or after this many operations.
+    static constexpr std::size_t kStreamPageLimit = 40;
+    static constexpr std::uint32_t kStreamOperationLimit = 5000;
+
+private:
+    friend class KeyedRowAccess;
+
+    KeyedTable* tableOf(DeclaredFile& file);
+    TableAddressContext addressContext();
+    Status parseName(std::string_view name, TableAddress& address);
+    // Starts an operation on the table's physical file; internal failures mark it damaged.
+    Status begin(KeyedTable& table, bool write);
+    Status checked(KeyedTable& table, Status status);
+    Status openTable(DeclaredFile& file, os::OpenMode mode, bool forBuild);
+    Status closeTable(DeclaredFile& file);
+    Status transfer(DeclaredFile& file, std::string_view newName, bool move);
+
+    // Rows.
+    Status storedRow(KeyedTable& table, std::uint32_t recordId,
+                     std::optional<std::vector<std::uint8_t>>& row);
+    // Reads a row into the record buffer; `dataRow` is its entry when the caller has it already.
+    Status readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t recordId, bool& found,
+                   const Entry* dataRow = nullptr);
+    Status takeHold(DeclaredFile& file, KeyedTable& table, std::uint32_t recordId);
+    void releaseHold(KeyedTable& table);
+    Status rowMemoBlocks(KeyedTable& table, std::uint32_t recordId,
+                         std::vector<std::vector<std::uint8_t>>& blocks);
+    Status writeRow(DeclaredFile& file, bool append);
+    Status keyValueOf(KeyedTable& table, int key, std::span<const std::uint8_t> row,
+                      std::vector<std::uint8_t>& value);
+
+    // Sequences.
+    Status step(DeclaredFile& file, bool forward, bool read, bool& found);
+
+    PhysicalFileRegistry& registry_;
+    Collation collationInEffect_ = Collation::programDefault();
+};
+
+} // namespace shv::storage

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "storage/driver/DeclaredFile.h"
+#include "storage/keys/Collation.h"
+#include "storage/keys/KeyDescription.h"
+#include "storage/table/StoredDefinition.h"
+#include "storage/table/TableAddress.h"
+#include "storage/table/TableDeclaration.h"
+#include "storage/tree/PhysicalFile.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace shv::storage {
+
+// Where NEXT and PREVIOUS go from. The position is an entry key part: a data row key in file
+// order, a key entry's key part in key order.
+struct Sequence {
+    enum class Kind {
+        None,
+        FileStart,
+        FileFromRecord,
+        FileFromKeyValue,
+        KeyStart,
+        KeyFromKeyValue,
+        KeyFromKeyValueAndRecord,
+        KeyFromRecord,
+        PositionedFile,
+        PositionedKey,
+    };
+    Kind kind = Kind::None;
+    int key = -1;
+    std::uint32_t recordId = 0;
+    std::vector<std::uint8_t> keyValue;
+    std::vector<std::uint8_t> position;
+    // Walking a key to find the row of a file-order-from-key-value sequence: the row found
+    // leaves the sequence in file order.
+    bool toFileOrder = false;
+};
+
+// The engine driver's state of one open table.
+class KeyedTable final : public DriverTable {
+public:
+    PhysicalFile* file = nullptr;
+    std::uint32_t tableId = 0;
+    TableAddress address;
+    TableDeclaration layout; // the program's declaration, or the stored layout
+    StoredDefinition stored;
+    std::vector<KeyDescription> keys;
+    Collation collation = Collation::programDefault();
+    bool oem = false;
+    bool declaredOem = false;
+
+    // The row as last read or written (program character set), and the raw memo blocks read
+    // with it (for WATCH).
+    std::vector<std::uint8_t> readImage;
+    std::vector<std::vector<std::uint8_t>> memoImage;
+    std::uint32_t current = 0; // 0: no current row
+    bool readWithoutMemos = false;
+    Sequence sequence;
+
+    std::optional<int> holdSeconds;
+    std::uint32_t heldRecord = 0; // the record whose hold lock this table has (0: none)
+    bool noMemoRequested = false;
+    bool tableLocked = false;
+    bool fullBuild = false;
+    std::uint32_t operationsSinceCommit = 0;
+    std::vector<bool> runtimeIndexBuilt;
+
+    EntryTree& tree() { return file->tree(); }
+};
+
+} // namespace shv::storage
