@@ -247,7 +247,15 @@ Status buildKey(BuildContext& context, std::uint8_t keyNumber) {
     if (context.rowBuffer.size() < context.definition.recordLength) {
         return Status::failure(error::kInvalidRecordDeclaration);
     }
-    return KeyBuilder(context, keyNumber).run();
+    const Status result = KeyBuilder(context, keyNumber).run();
+    // A duplicate and a cancel end with a commit; any other failure drops what this build
+    // changed since its last commit, so that the count and the mark stored match the entries.
+    const bool committed = result.ok() || result.error == error::kCreatesDuplicateKey ||
+                           result.error == error::kBuildCancelled;
+    if (!committed && !context.file.inTransaction()) {
+        context.file.discardChanges();
+    }
+    return result;
 }
 
 Status buildAllKeys(BuildContext& context) {

@@ -39,8 +39,10 @@ namespace shv::storage {
 // store at a commit on the way (the start, or a lower skipped duplicate), commits, and fails
 // with error 93: entries below the mark are exact, and the next BUILD completes the key.
 //
-// On other failures nothing is stored beyond the last commit on the way: a failed commit drops
-// the file's changes, and after an internal failure the caller marks the file damaged.
+// Any other failure (a sorter or file error, an internal failure) drops the file's changes since
+// the last commit, so the stored count and mark always match the entries; the caller marks the
+// file damaged after an internal failure (error 90). buildKey commits at its end, so the
+// operation the caller ends afterwards has nothing left to commit.
 
 // Status numbers of internal failures met while building (error 90).
 namespace keybuildstatus {

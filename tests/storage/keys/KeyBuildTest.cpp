@@ -305,6 +305,28 @@ TEST_F(KeyBuildTest, RefusedBuildsChangeNothing) {
     }
 }
 
+// A failure on the way (here the sorter cannot write its runs) drops what the build changed:
+// the entries it had deleted are back, and the stored count and mark match them.
+TEST_F(KeyBuildTest, FailureOnTheWayLeavesTheCommittedStateAsItWas) {
+    createTable();
+    write(Write::Add, {row("Ann", 1, "Oslo"), row("Bob", 2, "Rome"), row("Cy", 3, "Lima")});
+    std::vector<Bytes> appended;
+    for (int i = 0; i < 20; ++i) {
+        appended.push_back(row("a" + std::to_string(i), 10 + i, "x"));
+    }
+    write(Write::Append, appended);
+    const EntryMap everything = allEntries();
+    BuildContext c = context();
+    c.fullBuild = true;
+    c.sorterOptions.memoryBudget = 64;
+    c.sorterOptions.temporaryDirectory = "/no/such/directory/for/runs";
+    EXPECT_EQ(build(sample::kNameKey, c).error, error::kFileNotFound);
+    EXPECT_EQ(allEntries(), everything);
+
+    ASSERT_TRUE(build(sample::kNameKey).ok());
+    expectComplete(sample::kNameKey);
+}
+
 // Damaged bookkeeping or rows are internal failures (error 90 with a status of their own).
 TEST_F(KeyBuildTest, DamagedTableEntriesAreInternalFailures) {
     createTable();
