@@ -52,8 +52,8 @@ constexpr int kBadDataRow = 3103;         // a data row's length is not the reco
 constexpr int kBadKeyEntry = 3104;        // a key entry carries no record id
 } // namespace keybuildstatus
 
-// How far a build is: `percent` of the work on this key, reading rows up to 50 and
-// inserting entries up to 100.
+// How far a build is: `percent` of the work on this key. A stored key reports reading rows up
+// to 50 and inserting entries up to 100; a run-time index, which only reads, up to 100.
 struct BuildProgress {
     std::uint8_t keyNumber = 0;
     std::uint32_t percent = 0;

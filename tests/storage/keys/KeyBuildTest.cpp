@@ -3,6 +3,7 @@
 #include "BuildTableFixture.h"
 #include "storage/keys/KeySearch.h"
 #include "storage/table/CharacterSet.h"
+#include "storage/tree/IntegrityChecker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -426,6 +427,9 @@ TEST_F(LargeKeyBuildTest, InterruptedBuildResumesFromItsCommittedMark) {
         ASSERT_TRUE(build(0).ok());
         EXPECT_EQ(storedEntries(0), expected);
         EXPECT_EQ(bookkeeping(0), (BookkeepingValue{static_cast<std::uint32_t>(kRows), 0}));
+        for (const std::string& problem : checkFile(*file).problems) {
+            ADD_FAILURE() << problem;
+        }
     }
     EXPECT_TRUE(sawPartialCommit) << "the build committed on the way";
 }
