@@ -1,6 +1,7 @@
 #include "storage/check/TableChecker.h"
 
 #include "storage/check/TableDirectory.h"
+#include "storage/driver/TableEntries.h"
 #include "storage/keys/Collation.h"
 #include "storage/keys/KeyDescription.h"
 #include "storage/keys/KeyEntry.h"

@@ -1,28 +1,9 @@
 #include "storage/check/TableDirectory.h"
 
+#include "storage/driver/TableEntries.h"
 #include "storage/table/EntryKeys.h"
-#include "storage/tree/EntryOrder.h"
 
 namespace shv::storage {
-
-Status forEachWithPrefix(EntryTree& tree, Key prefix,
-                         const std::function<bool(const Entry&)>& visit) {
-    std::optional<Entry> entry;
-    if (Status s = tree.firstWithPrefix(prefix, entry); !s) {
-        return s;
-    }
-    while (entry && hasPrefix(entry->key(), prefix)) {
-        if (!visit(*entry)) {
-            return Status::success();
-        }
-        const Entry current = std::move(*entry);
-        entry.reset();
-        if (Status s = tree.firstAfter(current.key(), entry); !s) {
-            return s;
-        }
-    }
-    return Status::success();
-}
 
 Status listTables(EntryTree& tree, std::vector<NamedTable>& tables) {
     std::vector<NamedTable> found;

@@ -21,9 +21,4 @@ struct NamedTable {
 // reports it.
 Status listTables(EntryTree& tree, std::vector<NamedTable>& tables);
 
-// Visits every entry whose key part starts with `prefix`, in order; stops early when the
-// visitor returns false.
-Status forEachWithPrefix(EntryTree& tree, Key prefix,
-                         const std::function<bool(const Entry&)>& visit);
-
 } // namespace shv::storage
