@@ -1,6 +1,7 @@
 #include "storage/keys/KeyBookkeeping.h"
 
 #include "storage/keys/KeyBuild.h"
+#include "storage/keys/TreeEntry.h"
 
 namespace shv::storage {
 
@@ -23,13 +24,7 @@ Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t inde
 
 Status writeBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
                         const BookkeepingValue& value) {
-    const EntryBytes key = bookkeepingKey({tableId, index});
-    const EntryBytes words = bookkeepingValue(value);
-    Entry entry;
-    entry.bytes = key;
-    entry.bytes.insert(entry.bytes.end(), words.begin(), words.end());
-    entry.keyLength = static_cast<std::uint16_t>(key.size());
-    return tree.put(entry);
+    return tree.put(treeEntry(bookkeepingKey({tableId, index}), bookkeepingValue(value)));
 }
 
 } // namespace shv::storage

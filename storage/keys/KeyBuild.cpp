@@ -6,6 +6,7 @@
 #include "storage/keys/KeyValue.h"
 #include "storage/keys/OptionalKey.h"
 #include "storage/keys/TableRowScan.h"
+#include "storage/keys/TreeEntry.h"
 #include "storage/table/EntryKeys.h"
 #include "storage/tree/EntryOrder.h"
 
@@ -16,15 +17,6 @@ namespace shv::storage {
 namespace {
 
 constexpr std::uint32_t kNoDuplicate = std::numeric_limits<std::uint32_t>::max();
-
-Entry treeEntry(const KeyEntry& entry) {
-    Entry out;
-    out.bytes.reserve(entry.key.size() + entry.value.size());
-    out.bytes = entry.key;
-    out.bytes.insert(out.bytes.end(), entry.value.begin(), entry.value.end());
-    out.keyLength = static_cast<std::uint16_t>(entry.key.size());
-    return out;
-}
 
 // One key's build, step by step as KeyBuild.h lists them.
 class KeyBuilder {
@@ -200,8 +192,9 @@ private:
     }
 
     Status insertItem(const SortItem& item) {
-        const Entry entry =
-            treeEntry(makeKeyEntry(key_.duplicates(), address_, item.keyValue, item.recordId));
+        const KeyEntry made =
+            makeKeyEntry(key_.duplicates(), address_, item.keyValue, item.recordId);
+        const Entry entry = treeEntry(made.key, made.value);
         std::optional<Entry> existing;
         if (Status s = tree_.find(entry.key(), existing); !s) {
             return s;
@@ -277,16 +270,10 @@ Status buildAllKeys(BuildContext& context) {
 
 Status storeCollationEntry(EntryTree& tree, std::uint32_t tableId, const Collation& collation,
                            bool oem) {
-    const EntryBytes key = collationKey(tableId);
     CollationValue stored;
     stored.oem = oem;
     stored.collation = collation.bytes;
-    const EntryBytes value = collationValue(stored);
-    Entry entry;
-    entry.bytes = key;
-    entry.bytes.insert(entry.bytes.end(), value.begin(), value.end());
-    entry.keyLength = static_cast<std::uint16_t>(key.size());
-    return tree.put(entry);
+    return tree.put(treeEntry(collationKey(tableId), collationValue(stored)));
 }
 
 } // namespace shv::storage

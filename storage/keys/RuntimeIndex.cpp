@@ -7,6 +7,7 @@
 #include "storage/keys/KeyValue.h"
 #include "storage/keys/OptionalKey.h"
 #include "storage/keys/TableRowScan.h"
+#include "storage/keys/TreeEntry.h"
 #include "storage/table/EntryKeys.h"
 #include "storage/tree/EntryOrder.h"
 
@@ -117,12 +118,7 @@ bool RuntimeIndex::KeyOrder::operator()(std::span<const std::uint8_t> a,
 }
 
 void RuntimeIndex::copyOut(Entries::const_iterator at, std::optional<Entry>& entry) {
-    Entry out;
-    out.bytes.reserve(at->first.size() + at->second.size());
-    out.bytes.assign(at->first.begin(), at->first.end());
-    out.bytes.insert(out.bytes.end(), at->second.begin(), at->second.end());
-    out.keyLength = static_cast<std::uint16_t>(at->first.size());
-    entry = std::move(out);
+    entry = treeEntry(at->first, at->second);
 }
 
 Status RuntimeIndex::find(Key key, std::optional<Entry>& entry) {

@@ -7,6 +7,7 @@
 #include "storage/keys/KeyDescription.h"
 #include "storage/keys/KeyEntry.h"
 #include "storage/keys/KeyEntrySource.h"
+#include "storage/keys/TreeEntry.h"
 #include "storage/os/FaultyFileSystem.h"
 #include "storage/os/MemoryFileSystem.h"
 #include "storage/table/EntryKeys.h"
@@ -183,11 +184,7 @@ protected:
         if (oem) {
             convertRowToOem(definition.fields, stored);
         }
-        Entry data;
-        data.bytes = dataRowKey({tableId, recordId});
-        data.keyLength = static_cast<std::uint16_t>(data.bytes.size());
-        data.bytes.insert(data.bytes.end(), stored.begin(), stored.end());
-        if (Status s = tree.insert(data); !s) {
+        if (Status s = tree.insert(treeEntry(dataRowKey({tableId, recordId}), stored)); !s) {
             return s;
         }
         rows[recordId] = programRow;
@@ -214,7 +211,7 @@ protected:
                     return s;
                 }
                 if (entry) {
-                    if (Status s = tree.insert(treeEntry(*entry)); !s) {
+                    if (Status s = tree.insert(treeEntry(entry->key, entry->value)); !s) {
                         return s;
                     }
                     ++book.count;
@@ -239,21 +236,9 @@ protected:
             if (oem) {
                 convertRowToOem(definition.fields, stored);
             }
-            Entry data;
-            data.bytes = dataRowKey({tableId, recordId});
-            data.keyLength = static_cast<std::uint16_t>(data.bytes.size());
-            data.bytes.insert(data.bytes.end(), stored.begin(), stored.end());
             rows[recordId] = programRow;
-            return file->tree().replace(data);
+            return file->tree().replace(treeEntry(dataRowKey({tableId, recordId}), stored));
         });
-    }
-
-    static Entry treeEntry(const KeyEntry& entry) {
-        Entry out;
-        out.bytes = entry.key;
-        out.bytes.insert(out.bytes.end(), entry.value.begin(), entry.value.end());
-        out.keyLength = static_cast<std::uint16_t>(entry.key.size());
-        return out;
     }
 
     BuildContext context() {

@@ -182,11 +182,7 @@ TEST_F(RuntimeIndexTest, SearchesAnswerAsTheEntryTreeDoes) {
         ASSERT_TRUE(mirror->beginOperation(true).ok());
         std::vector<Bytes> probes;
         for (const auto& [key, value] : entries) {
-            Entry entry;
-            entry.bytes = key;
-            entry.bytes.insert(entry.bytes.end(), value.begin(), value.end());
-            entry.keyLength = static_cast<std::uint16_t>(key.size());
-            ASSERT_TRUE(mirror->tree().insert(entry).ok());
+            ASSERT_TRUE(mirror->tree().insert(treeEntry(key, value)).ok());
             probes.push_back(key);
         }
         ASSERT_TRUE(mirror->endOperation().ok());
