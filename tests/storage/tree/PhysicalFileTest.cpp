@@ -208,6 +208,21 @@ TEST_F(PhysicalFileTest, CloseCutsTheFileToItsLogicalEndExceptInATransaction) {
     EXPECT_EQ(fs.contents("/cat.shv")->size(), logicalEnd);
 }
 
+TEST_F(PhysicalFileTest, ACommitByAnotherProcessDropsTheCachedPages) {
+    PhysicalFile* writer = open("/cat.shv", denyNone());
+    ASSERT_TRUE(applyChanges(*writer, {{"a", "1"}, {"b", "2"}}).ok());
+    // A second engine on the same file system stands for a second process.
+    PhysicalFileRegistry other(fs);
+    PhysicalFile* reader = nullptr;
+    ASSERT_TRUE(other.acquire("/cat.shv", readOnlyShared(), false, reader).ok());
+    EXPECT_EQ(readAll(*reader), (Model{{"a", "1"}, {"b", "2"}}));
+    EXPECT_GT(reader->cachedPageCount(), 0u);
+    ASSERT_TRUE(applyChanges(*writer, {{"a", "changed"}}, {"b"}).ok());
+    EXPECT_EQ(readAll(*reader), (Model{{"a", "changed"}}));
+    EXPECT_EQ(reader->header().commitCounter, writer->header().commitCounter);
+    ASSERT_TRUE(other.release(reader).ok());
+}
+
 TEST_F(PhysicalFileTest, ALaterUserCannotGainWriteAccess) {
     PhysicalFile* reader = open("/cat.shv", denyWrite());
     ASSERT_TRUE(registry->release(reader).ok());

@@ -129,6 +129,28 @@ TEST_F(TransactionTest, AFailureInPhaseOneRollsEveryFileBack) {
     EXPECT_EQ(withoutMarker(contents(kB)), (Model{{"old", kB}}));
 }
 
+TEST_F(TransactionTest, ANamedControlFileIsUsedAndStoredInTheMarker) {
+    const std::string named = "/data/named.tcf";
+    {
+        PhysicalFileRegistry registry(fs);
+        PhysicalFile* a = nullptr;
+        PhysicalFile* b = nullptr;
+        ASSERT_TRUE(registry.acquire(kA, denyWrite(), false, a).ok());
+        ASSERT_TRUE(registry.acquire(kB, denyWrite(), false, b).ok());
+        a->setControlFileName(named);
+        b->setControlFileName(named);
+        ASSERT_TRUE(registry.transactions().logout(*a).ok());
+        ASSERT_TRUE(registry.transactions().logout(*b).ok());
+        ASSERT_TRUE(applyChanges(*a, {{"new", "in a"}}).ok());
+        ASSERT_TRUE(applyChanges(*b, {{"new", "in b"}}).ok());
+        ASSERT_TRUE(registry.transactions().commit().ok());
+    }
+    EXPECT_TRUE(fs.exists(named));
+    EXPECT_FALSE(fs.exists(kControl));
+    const Model a = contents(kA);
+    EXPECT_EQ(a.at(std::string(1, '\xFF')).substr(4), named + '\0');
+}
+
 TEST_F(TransactionTest, MoreThan100ControlFilesAreRefused) {
     PhysicalFileRegistry registry(fs);
     std::vector<PhysicalFile*> files;
