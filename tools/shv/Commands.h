@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tools/shv/Arguments.h"
+#include "tools/shv/Console.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace shv::tool {
+
+// A command of the tool: its name, what it takes, one line on what it does, the options it
+// accepts and the function that runs it (returning the exit status).
+struct CommandSpec {
+    std::string_view name;
+    std::string_view synopsis; // "FILE [--force]"
+    std::string_view summary;
+    std::span<const OptionSpec> options;
+    int (*run)(const ParsedArguments& arguments, const Console& console);
+};
+
+int runCreate(const ParsedArguments& arguments, const Console& console);
+int runCheck(const ParsedArguments& arguments, const Console& console);
+int runDump(const ParsedArguments& arguments, const Console& console);
+int runAdd(const ParsedArguments& arguments, const Console& console);
+int runPut(const ParsedArguments& arguments, const Console& console);
+int runDelete(const ParsedArguments& arguments, const Console& console);
+int runBuild(const ParsedArguments& arguments, const Console& console);
+
+std::span<const CommandSpec> commands();
+
+// The whole tool: the arguments after the program name, the exit status back.
+int runTool(std::span<const std::string> arguments, const Console& console);
+
+} // namespace shv::tool

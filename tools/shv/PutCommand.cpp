@@ -1,0 +1,83 @@
+// shv put FILE --id N --set LABEL=VALUE ...: changes fields of one row in place.
+#include "catalogue/BookDeclaration.h"
+#include "catalogue/BookTable.h"
+#include "catalogue/BuildKeys.h"
+#include "tools/shv/BookEdits.h"
+#include "tools/shv/CommandSupport.h"
+#include "tools/shv/Commands.h"
+#include "tools/shv/Engine.h"
+#include "tools/shv/ExitCode.h"
+
+namespace shv::tool {
+
+namespace {
+
+namespace f = catalogue::bookfield;
+
+// The derived display texts follow the title and author; they are never set on their own.
+constexpr std::uint16_t kDerived[] = {f::AUTHORKEY, f::TITLEKEY};
+
+} // namespace
+
+int runPut(const ParsedArguments& arguments, const Console& console) {
+    using storage::Status;
+    const auto idText = arguments.value("id");
+    if (!idText) {
+        return usageError(console, "put", "--id is missing");
+    }
+    const auto recordId = parseRecordId(*idText);
+    if (!recordId) {
+        return usageError(console, "put", "'" + *idText + "' is no record id");
+    }
+    if (arguments.values("set").empty()) {
+        return usageError(console, "put", "nothing to change: give --set LABEL=VALUE");
+    }
+    const auto edits = parseBookEdits(arguments.values("set"), kDerived,
+                                      "is derived from the title and author; set those instead");
+    if (!edits) {
+        return usageError(console, "put", edits.message());
+    }
+    // Every value is checked before the file is touched (no value depends on the stored row).
+    catalogue::BookRecord scratch;
+    if (catalogue::Outcome applied = applyBookEdits(scratch, edits.value()); !applied) {
+        console.message(applied.message());
+        return kExitUsage;
+    }
+
+    const std::string& name = arguments.positional().front();
+    catalogue::BookRecord MOV;
+    Engine engine;
+    OpenTable table(engine, name, catalogue::bookEngineDeclaration());
+    table.bind(catalogue::recordBytes(MOV));
+    if (Status s = table.open(catalogueOpenMode()); !s) {
+        return fileError(console, "cannot open " + name, s);
+    }
+    if (Status s = table.begin(); !s) {
+        return fileError(console, "cannot change " + name, s);
+    }
+    storage::FileInterface& files = table.files();
+    const std::string what = "record " + std::to_string(*recordId) + " of " + name;
+    if (Status s = files.get(table.file(), *recordId); !s) {
+        return fileError(console, "cannot read " + what, s);
+    }
+    if (catalogue::Outcome applied = applyBookEdits(MOV, edits.value()); !applied) {
+        console.message(applied.message());
+        return kExitUsage;
+    }
+    // A new title or author changes the display texts built from them.
+    if (editsField(edits.value(), f::TITLE) || editsField(edits.value(), f::AUTHOR)) {
+        catalogue::BUILDKEYS(MOV);
+    }
+    if (Status s = files.put(table.file()); !s) {
+        return fileError(console, "cannot write " + what, s);
+    }
+    if (Status s = table.commit(); !s) {
+        return fileError(console, "cannot write " + what, s);
+    }
+    if (Status s = table.close(); !s) {
+        return fileError(console, "cannot close " + name, s);
+    }
+    return kExitOk;
+}
+
+} // namespace shv::tool

@@ -1,0 +1,120 @@
+#include "tools/shv/Commands.h"
+#include "tools/shv/ExitCode.h"
+
+#include <array>
+#include <cstdio>
+
+namespace shv::tool {
+
+namespace {
+
+constexpr OptionSpec kCreateOptions[] = {{"force"}};
+constexpr OptionSpec kDumpOptions[] = {{"table", true}};
+constexpr OptionSpec kAddOptions[] = {{"set", true, true}, {"deleted"}};
+constexpr OptionSpec kPutOptions[] = {{"id", true}, {"set", true, true}};
+constexpr OptionSpec kDeleteOptions[] = {{"id", true}};
+constexpr OptionSpec kBuildOptions[] = {{"key", true}, {"full"}};
+
+constexpr std::array<CommandSpec, 7> kTable = {{
+    {"create", "FILE [--force]",
+     "make a new catalogue holding only its header record (--force replaces a file)",
+     kCreateOptions, runCreate},
+    {"check",
+     "FILE",
+     "check the file and its tables; exit status 1 when a problem is found",
+     {},
+     runCheck},
+    {"dump", "FILE [--table NAME]",
+     "print every row of a table (the first one) as one JSON object per line", kDumpOptions,
+     runDump},
+    {"add", "FILE --set LABEL=VALUE ... [--deleted]",
+     "add a book as a save does and print its record id", kAddOptions, runAdd},
+    {"put", "FILE --id N --set LABEL=VALUE ...", "change fields of the row with record id N",
+     kPutOptions, runPut},
+    {"delete", "FILE --id N", "delete the row with record id N", kDeleteOptions, runDelete},
+    {"build", "FILE [--key LABEL] [--full]",
+     "build every key, or one; --full builds them from scratch", kBuildOptions, runBuild},
+}};
+
+void printUsage(std::FILE* out) {
+    std::fputs("Usage: shv COMMAND [ARGUMENTS]\n"
+               "\n"
+               "Create, check, dump and edit Shelvarium catalogue files.\n"
+               "\n"
+               "Commands:\n",
+               out);
+    for (const CommandSpec& command : kTable) {
+        std::fprintf(out, "  %s %s\n      %s\n", std::string(command.name).c_str(),
+                     std::string(command.synopsis).c_str(), std::string(command.summary).c_str());
+    }
+    std::fputs("\n"
+               "Field labels are written MOV:TITLE or TITLE, in any case; values are UTF-8 and\n"
+               "must fit their field. Text dates take a day number or month/day/year.\n"
+               "\n"
+               "Options:\n"
+               "  --help       show this text and exit (also: shv COMMAND --help)\n"
+               "  --version    show the version and exit\n"
+               "\n"
+               "Exit status: 0 success, 1 check found problems, 2 a usage error or a file that\n"
+               "cannot be used.\n",
+               out);
+}
+
+void printCommandUsage(std::FILE* out, const CommandSpec& command) {
+    std::fprintf(out, "Usage: shv %s %s\n  %s\n", std::string(command.name).c_str(),
+                 std::string(command.synopsis).c_str(), std::string(command.summary).c_str());
+}
+
+bool isHelp(std::string_view argument) {
+    return argument == "--help" || argument == "-h";
+}
+
+} // namespace
+
+std::span<const CommandSpec> commands() {
+    return kTable;
+}
+
+int runTool(std::span<const std::string> arguments, const Console& console) {
+    if (arguments.empty()) {
+        printUsage(console.err);
+        return kExitUsage;
+    }
+    const std::string_view name = arguments.front();
+    if (isHelp(name) || name == "help") {
+        printUsage(console.out);
+        return kExitOk;
+    }
+    if (name == "--version") {
+        std::fprintf(console.out, "shv %s\n", SHV_VERSION);
+        return kExitOk;
+    }
+    for (const CommandSpec& command : kTable) {
+        if (command.name != name) {
+            continue;
+        }
+        const auto rest = arguments.subspan(1);
+        for (const std::string& argument : rest) {
+            if (argument == "--") {
+                break;
+            }
+            if (isHelp(argument)) {
+                printCommandUsage(console.out, command);
+                return kExitOk;
+            }
+        }
+        const auto parsed = parseArguments(rest, command.options, 1);
+        if (!parsed) {
+            console.message(std::string(command.name) + ": " + parsed.message());
+            printCommandUsage(console.err, command);
+            return kExitUsage;
+        }
+        return command.run(parsed.value(), console);
+    }
+    console.message("unknown command '" + std::string(name) + "'");
+    std::fputc('\n', console.err);
+    printUsage(console.err);
+    return kExitUsage;
+}
+
+} // namespace shv::tool
