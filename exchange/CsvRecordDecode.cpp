@@ -173,9 +173,13 @@ public:
         return result;
     }
 
-    void finishRecord() {
+    // Skips the rest of the line. `atValueStart`: no value has been read from it (a record
+    // without fields), so its first value is a surplus one too.
+    void finishRecord(bool atValueStart) {
         // Surplus values are passed over whole, a quoted one with its delimiters and line
         // breaks, so that they cannot end the record early.
+        if (atValueStart && reachValue() && !atDelimiter() && atQuote())
+            quoted(nullptr, 0);
         while (passDelimiter() && reachValue())
             if (!atDelimiter() && atQuote())
                 quoted(nullptr, 0);
@@ -303,7 +307,7 @@ std::uint64_t CsvRecordCodec::decode(CsvTextReader& text, std::span<std::uint8_t
             readNumber(parser, slot);
         return true;
     });
-    parser.finishRecord();
+    parser.finishRecord(first);
     return text.position() - start;
 }
 

@@ -76,6 +76,15 @@ TEST(CsvRecordReading, SurplusValuesAreSkippedWholeUpToTheEndOfTheLine) {
     EXPECT_EQ(m.note, "b    ");
 }
 
+TEST(CsvRecordReading, ARecordWithoutValuesSkipsItsWholeLine) {
+    CsvFieldTable fields;
+    ASSERT_TRUE(CsvFieldTable::build(table(0, {}), fields).ok());
+    const CsvOptions options;
+    Row row;
+    EXPECT_EQ(CsvRecordCodec(fields, options).decode("\"a,b\r\nc\",x\r\nnext", row), 12u);
+    EXPECT_EQ(CsvRecordCodec(fields, options).encode(row), "\r\n");
+}
+
 TEST(CsvRecordReading, AValueLongerThanItsFieldFillsItAndTheNextValueStaysInItsColumn) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"\"abcdefghijklmnop\",5,1,2,\"n\"\r\n", "quoted"},
