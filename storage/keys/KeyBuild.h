@@ -40,7 +40,9 @@ namespace shv::storage {
 // with error 93: entries below the mark are exact, and the next BUILD completes the key.
 //
 // Any other failure (a sorter or file error, an internal failure) drops the file's changes since
-// the last commit, so the stored count and mark always match the entries; the caller marks the
+// the last commit - the caller's own uncommitted changes of the operation too, so a caller that
+// stores the collation entry first commits it first if it must stay - so the stored count and
+// mark always match the entries; the caller marks the
 // file damaged after an internal failure (error 90). buildKey commits at its end, so the
 // operation the caller ends afterwards has nothing left to commit.
 
