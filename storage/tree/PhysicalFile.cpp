@@ -59,6 +59,9 @@ Status PhysicalFile::beginOperation(bool write) {
             }
         }
         writeMode_ = true;
+        if (recoveryPending_) {
+            fresh_ = false; // a writer repairs the pending log before it changes anything
+        }
     }
     return Status::success();
 }

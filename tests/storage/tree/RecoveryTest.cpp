@@ -92,6 +92,24 @@ TEST_F(RecoveryTest, TheNextWriterRollsForward) {
     EXPECT_EQ(readAll(*file), later);
 }
 
+TEST_F(RecoveryTest, AReadingOperationTurningIntoAWriteRepairsFirst) {
+    PhysicalFileRegistry registry(fs);
+    PhysicalFile* file = nullptr;
+    ASSERT_TRUE(registry.acquire(kPath, denyWrite(), false, file).ok());
+    ASSERT_TRUE(file->beginOperation(false).ok());
+    std::optional<Entry> found;
+    ASSERT_TRUE(file->tree().find(bytesOf(numberedKey(3)), found).ok());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(valueText(*found), after.at(numberedKey(3)));
+    ASSERT_TRUE(file->beginOperation(true).ok());
+    ASSERT_TRUE(file->tree().put(entryOf("new", "entry")).ok());
+    ASSERT_TRUE(file->endOperation().ok());
+    Model expected = after;
+    expected["new"] = "entry";
+    EXPECT_EQ(readAll(*file), expected);
+    expectSoundFile(*file);
+}
+
 TEST_F(RecoveryTest, DamagedLogsAreRolledBack) {
     // Where the logged header is, and an item to spoil.
     const std::size_t logEnd = diskHeader.logEnd;
