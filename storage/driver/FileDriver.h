@@ -5,7 +5,9 @@
 #include "storage/os/OsFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,13 +33,17 @@ struct SetRequest {
 };
 
 // The forms of BUILD: every key, one key, or a run-time index with its component text and an
-// optional filter.
+// optional filter (rows for which it answers false get no entry). With a progress callback and
+// a progress step (the PROGRESS property) the build reports each step in percent; the callback
+// answers false to cancel (error 93), and while it runs every other operation on the table
+// but CLOSE, NAME and property reads fails with 92.
 struct BuildRequest {
     enum class Form { All, OneKey, RuntimeIndex };
     Form form = Form::All;
     int key = kFileOrder;
     std::string components;
-    std::string filter;
+    std::function<bool(std::span<const std::uint8_t> row, std::uint32_t recordId)> filter;
+    std::function<bool(int keyNumber, int percent)> progress;
 };
 
 // A file driver: one virtual per operation of the file interface. The file interface has made

@@ -7,14 +7,15 @@
 
 namespace shv::storage {
 
-// The key build of the keys layer, seen from the engine driver: build every key that is
-// neither build-only nor a run-time index (BUILD of the file), one key, or define and build a
-// run-time index in memory. The rows are read through the declared file's record buffer.
+// The engine driver's side of BUILD over the key build of the keys layer: every key that is
+// neither build-only nor a run-time index (BUILD of the file), one key, or a run-time index
+// defined by its component text and built in memory. The rows are read through the declared
+// file's record buffer, which holds the last row read afterwards. The file must be in write
+// mode (a modifying operation has begun).
 //
-// Not wired yet: the keys layer has no build entry point so far, so keyBuildAvailable() is
-// false and BUILD and PACK answer error 80.
-bool keyBuildAvailable();
-Status buildKeys(KeyedTable& table, DeclaredFile& file, const BuildRequest& request,
-                 bool fullBuild);
+// `cancel` is asked at every progress step before the program's own callback; when it answers
+// true the build is cancelled (a CLOSE asked for from inside the progress callback).
+Status buildKeys(KeyedTable& table, DeclaredFile& file, const BuildRequest& request, bool fullBuild,
+                 const std::function<bool()>& cancel);
 
 } // namespace shv::storage

@@ -21,7 +21,7 @@ Status keepKeysInStep(KeyedTable& table, RowChange change,
         std::uint32_t mark = 0;
         if (deferred) {
             std::optional<BookkeepingValue> value;
-            if (Status s = readBookkeeping(tree, table.tableId, keyNumber, value); !s) {
+            if (Status s = findBookkeeping(tree, table.tableId, keyNumber, value); !s) {
                 return s;
             }
             if (!value) {
@@ -102,7 +102,7 @@ Status applyKeyBookkeeping(KeyedTable& table, EntryChanges& changes,
     EntryTree& tree = table.tree();
     for (const KeyBookkeepingChange& change : bookkeeping) {
         std::optional<BookkeepingValue> value;
-        if (Status s = readBookkeeping(tree, table.tableId, change.key, value); !s) {
+        if (Status s = findBookkeeping(tree, table.tableId, change.key, value); !s) {
             return s;
         }
         if (!value) {

@@ -3,6 +3,7 @@
 #include "storage/driver/KeyedDriver.h"
 #include "storage/driver/TableEntries.h"
 #include "storage/keys/CollationEntry.h"
+#include "storage/keys/KeyBuild.h"
 #include "storage/table/DefinitionStream.h"
 #include "storage/table/TableDefinition.h"
 #include "storage/tree/EntryOrder.h"
@@ -25,11 +26,11 @@ Status writeCollation(EntryTree& tree, std::uint32_t tableId, const Collation& c
 }
 
 Status writeFreshBookkeeping(EntryTree& tree, std::uint32_t tableId, std::size_t keys) {
-    if (Status s = writeBookkeeping(tree, tableId, entrykind::kTableItself, {}); !s) {
+    if (Status s = storeBookkeeping(tree, tableId, entrykind::kTableItself, {}); !s) {
         return s;
     }
     for (std::size_t k = 0; k < keys; ++k) {
-        if (Status s = writeBookkeeping(tree, tableId, static_cast<std::uint8_t>(k), {}); !s) {
+        if (Status s = storeBookkeeping(tree, tableId, static_cast<std::uint8_t>(k), {}); !s) {
             return s;
         }
     }
@@ -181,14 +182,15 @@ Status KeyedDriver::empty(DeclaredFile& file) {
     table.collation = collationInEffect_;
     table.oem = table.declaredOem;
     table.current = 0;
-    table.runtimeIndexBuilt.assign(table.keys.size(), false);
+    for (auto& index : table.runtimeIndexes) {
+        if (index) {
+            index->clear();
+        }
+    }
     return Status::success();
 }
 
 Status KeyedDriver::build(DeclaredFile& file, const BuildRequest& request) {
-    if (!keyBuildAvailable()) {
-        return Status::failure(error::kUnsupportedFunction);
-    }
     const bool openedHere = tableOf(file) == nullptr;
     if (openedHere) {
         if (Status s = openTable(file, kBuildMode, true); !s) {
@@ -198,18 +200,29 @@ Status KeyedDriver::build(DeclaredFile& file, const BuildRequest& request) {
     KeyedTable& table = *tableOf(file);
     Status s = begin(table, true);
     if (s.ok() && table.fullBuild && request.form == BuildRequest::Form::All) {
-        s = checked(table,
-                    writeCollation(table.tree(), table.tableId, collationInEffect_, table.oem));
+        s = checked(
+            table, storeCollationEntry(table.tree(), table.tableId, collationInEffect_, table.oem));
         if (s.ok()) {
             table.collation = collationInEffect_;
         }
     }
     if (s.ok()) {
-        s = checked(table, buildKeys(table, file, request, table.fullBuild));
+        // While progress events run, the program may call back into the file interface: every
+        // operation on this table but CLOSE, NAME and property reads is refused with 92, and a
+        // CLOSE cancels the build and closes the table when it has ended.
+        const bool events = request.progress && table.progressStep > 0;
+        if (events) {
+            file.state.set(statebit::kBuilding | statebit::kProgressEvents);
+        }
+        table.building = true;
+        s = checked(table, buildKeys(table, file, request, table.fullBuild,
+                                     [&table] { return table.closeRequested; }));
+        table.building = false;
+        file.state.clear(statebit::kBuilding | statebit::kProgressEvents);
     }
     table.current = 0;
     table.sequence = Sequence{};
-    if (openedHere) {
+    if (openedHere || table.closeRequested) {
         const Status closed = closeTable(file);
         if (s.ok()) {
             s = closed;
@@ -220,23 +233,20 @@ Status KeyedDriver::build(DeclaredFile& file, const BuildRequest& request) {
 
 Status KeyedDriver::pack(DeclaredFile& file) {
     const bool openedHere = tableOf(file) == nullptr;
-    if (!keyBuildAvailable()) {
-        return Status::failure(error::kUnsupportedFunction);
-    }
     if (openedHere) {
         if (Status s = openTable(file, kBuildMode, true); !s) {
             return s;
         }
     }
     Status s = build(file, BuildRequest{});
-    KeyedTable& table = *tableOf(file);
-    if (s.ok() && table.file->inOperation()) {
-        s = checked(table, table.file->endOperation());
+    KeyedTable* table = tableOf(file);
+    if (table != nullptr && s.ok() && table->file->inOperation()) {
+        s = checked(*table, table->file->endOperation());
     }
-    if (s.ok()) {
-        s = checked(table, table.file->setLengthToLogicalEnd());
+    if (table != nullptr && s.ok()) {
+        s = checked(*table, table->file->setLengthToLogicalEnd());
     }
-    if (openedHere) {
+    if (table != nullptr && openedHere) {
         const Status closed = closeTable(file);
         if (s.ok()) {
             s = closed;

@@ -117,7 +117,12 @@ Status KeyedDriver::openTable(DeclaredFile& file, os::OpenMode mode, bool forBui
         }
     }
     table->readImage.assign(table->layout.recordLength, 0);
-    table->runtimeIndexBuilt.assign(table->keys.size(), false);
+    table->runtimeIndexes.resize(table->keys.size());
+    for (std::size_t k = 0; k < table->keys.size(); ++k) {
+        if (table->keys[k].runtimeIndex()) {
+            table->runtimeIndexes[k] = std::make_unique<RuntimeIndex>();
+        }
+    }
     file.openName = address.fullName();
     file.driverTable = std::move(table);
     return Status::success();
@@ -131,6 +136,11 @@ Status KeyedDriver::closeTable(DeclaredFile& file) {
     KeyedTable* table = tableOf(file);
     if (table == nullptr) {
         return Status::failure(error::kFileNotOpen);
+    }
+    if (table->building) {
+        // Closed from a progress event: the build is cancelled and closes the table itself.
+        table->closeRequested = true;
+        return Status::success();
     }
     releaseHold(*table);
     if (table->tableLocked && !table->file->damaged()) {
@@ -177,7 +187,7 @@ Status KeyedDriver::keyUsable(DeclaredFile& file, int key) {
         return Status::failure(error::kInvalidRecordDeclaration);
     }
     if (table->keys[static_cast<std::size_t>(key)].runtimeIndex() &&
-        !table->runtimeIndexBuilt[static_cast<std::size_t>(key)]) {
+        !table->runtimeIndexBuilt(static_cast<std::size_t>(key))) {
         return Status::failure(error::kKeyFileMustBeRebuilt);
     }
     return Status::success();

@@ -35,7 +35,13 @@ Status KeyedDriver::pointer(DeclaredFile& file, int key, std::uint32_t& recordId
 Status KeyedDriver::records(DeclaredFile& file, int key, std::uint32_t& count) {
     KeyedTable& table = *tableOf(file);
     if (key != kFileOrder && table.keys[static_cast<std::size_t>(key)].runtimeIndex()) {
-        return Status::failure(error::kKeyFileMustBeRebuilt);
+        // Run-time indexes count in memory; their bookkeeping stays 0 and 0.
+        const auto k = static_cast<std::size_t>(key);
+        if (!table.runtimeIndexBuilt(k)) {
+            return Status::failure(error::kKeyFileMustBeRebuilt);
+        }
+        count = static_cast<std::uint32_t>(table.runtimeIndexes[k]->size());
+        return Status::success();
     }
     if (Status s = begin(table, false); !s) {
         return s;
@@ -43,7 +49,7 @@ Status KeyedDriver::records(DeclaredFile& file, int key, std::uint32_t& count) {
     const std::uint8_t index =
         key == kFileOrder ? entrykind::kTableItself : static_cast<std::uint8_t>(key);
     std::optional<BookkeepingValue> value;
-    if (Status s = checked(table, readBookkeeping(table.tree(), table.tableId, index, value)); !s) {
+    if (Status s = checked(table, findBookkeeping(table.tree(), table.tableId, index, value)); !s) {
         return s;
     }
     count = value ? value->count : 0;
@@ -73,7 +79,8 @@ Status KeyedDriver::duplicate(DeclaredFile& file, int key, bool& duplicate) {
     for (std::size_t k = 0; k < table.keys.size() && !duplicate; ++k) {
         const KeyDescription& description = table.keys[k];
         if ((key != kFileOrder && k != static_cast<std::size_t>(key)) || description.duplicates() ||
-            description.runtimeIndex() || skipsRow(description, file.record)) {
+            (description.runtimeIndex() && !table.runtimeIndexBuilt(k)) ||
+            skipsRow(description, file.record)) {
             continue;
         }
         std::vector<std::uint8_t> value;
@@ -82,7 +89,9 @@ Status KeyedDriver::duplicate(DeclaredFile& file, int key, bool& duplicate) {
         }
         const KeyAddress address{table.tableId, static_cast<std::uint8_t>(k)};
         std::optional<Entry> entry;
-        if (Status s = checked(table, table.tree().find(findByValueKey(address, value), entry));
+        if (Status s = checked(
+                table,
+                table.entriesOf(static_cast<int>(k)).find(findByValueKey(address, value), entry));
             !s) {
             return s;
         }

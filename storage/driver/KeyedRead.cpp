@@ -145,8 +145,8 @@ Status KeyedDriver::getByKey(DeclaredFile& file, int key) {
     std::optional<Entry> entry;
     const std::vector<std::uint8_t> findKey = findByValueKey(address, value);
     if (description.duplicates()) {
-        if (Status s = checked(
-                table, table.tree().firstAfter(forwardSearchKey(true, address, value), entry));
+        if (Status s = checked(table, table.entriesOf(key).firstAfter(
+                                          forwardSearchKey(true, address, value), entry));
             !s) {
             return s;
         }
@@ -154,7 +154,7 @@ Status KeyedDriver::getByKey(DeclaredFile& file, int key) {
             (!belongsToKey(entry->key(), address) || !hasKeyValue(true, entry->key(), findKey))) {
             entry.reset();
         }
-    } else if (Status s = checked(table, table.tree().find(findKey, entry)); !s) {
+    } else if (Status s = checked(table, table.entriesOf(key).find(findKey, entry)); !s) {
         return s;
     }
     if (!entry) {
@@ -215,7 +215,7 @@ Status KeyedDriver::reget(DeclaredFile& file, int key, std::string_view position
         const KeyEntry wanted = makeKeyEntry(description.duplicates(), address,
                                              std::span(valueBytes, position.size() - 4), recordId);
         std::optional<Entry> entry;
-        if (Status s = checked(table, table.tree().find(wanted.key, entry)); !s) {
+        if (Status s = checked(table, table.entriesOf(key).find(wanted.key, entry)); !s) {
             return s;
         }
         if (!entry ||

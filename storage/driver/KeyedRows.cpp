@@ -16,7 +16,7 @@ namespace {
 
 Status adjustRowCount(KeyedTable& table, EntryChanges& changes, std::int32_t delta) {
     std::optional<BookkeepingValue> value;
-    if (Status s = readBookkeeping(table.tree(), table.tableId, entrykind::kTableItself, value);
+    if (Status s = findBookkeeping(table.tree(), table.tableId, entrykind::kTableItself, value);
         !s) {
         return s;
     }

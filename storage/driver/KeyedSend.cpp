@@ -66,7 +66,7 @@ Status KeyedDriver::send(DeclaredFile& file, std::string_view option, std::strin
             return s;
         }
         std::optional<BookkeepingValue> value;
-        if (Status s = checked(table, readBookkeeping(table.tree(), table.tableId,
+        if (Status s = checked(table, findBookkeeping(table.tree(), table.tableId,
                                                       entrykind::kTableItself, value));
             !s) {
             return s;
@@ -84,7 +84,7 @@ Status KeyedDriver::send(DeclaredFile& file, std::string_view option, std::strin
                 return Status::success(); // not a number: the flags stay
             }
             value->second = flags;
-            return checked(table, writeBookkeeping(table.tree(), table.tableId,
+            return checked(table, storeBookkeeping(table.tree(), table.tableId,
                                                    entrykind::kTableItself, *value));
         }
         return Status::success();
@@ -161,7 +161,7 @@ Status KeyedDriver::getProperty(DeclaredFile& file, std::string_view property, i
     if (name == "FULLBUILD") {
         value = table != nullptr && table->fullBuild ? "ON" : "OFF";
     } else if (name == "PROGRESS") {
-        value = "0";
+        value = std::to_string(table != nullptr ? table->progressStep : 0);
     } else if (name == "NAME") {
         value = fullName(file);
     } else if (name == "FIELDS") {
@@ -236,6 +236,16 @@ Status KeyedDriver::setProperty(DeclaredFile& file, std::string_view property, i
     const std::string name = upper(property);
     if (name == "FULLBUILD" && table != nullptr) {
         table->fullBuild = startsWith(upper(trimmed(value)), "ON");
+        return Status::success();
+    }
+    if (name == "PROGRESS" && table != nullptr) {
+        const std::string_view digits = trimmed(value);
+        std::uint32_t step = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), step);
+        if (ec != std::errc() || end != digits.data() + digits.size() || step > 100) {
+            return Status::failure(error::kUnsupportedFunction);
+        }
+        table->progressStep = step;
         return Status::success();
     }
     return Status::failure(error::kUnsupportedFunction);

@@ -25,18 +25,18 @@ bool isKeyKind(Kind kind) {
 }
 
 // The exact entry, else the neighbour in the direction.
-Status exactOrNeighbour(EntryTree& tree, Key key, bool forward, std::optional<Entry>& entry) {
+Status exactOrNeighbour(KeyEntrySource& tree, Key key, bool forward, std::optional<Entry>& entry) {
     if (Status s = tree.find(key, entry); !s || entry) {
         return s;
     }
     return forward ? tree.firstAfter(key, entry) : tree.lastBefore(key, entry);
 }
 
-Status neighbour(EntryTree& tree, Key key, bool forward, std::optional<Entry>& entry) {
+Status neighbour(KeyEntrySource& tree, Key key, bool forward, std::optional<Entry>& entry) {
     return forward ? tree.firstAfter(key, entry) : tree.lastBefore(key, entry);
 }
 
-Status firstOrLast(EntryTree& tree, Key prefix, bool forward, std::optional<Entry>& entry) {
+Status firstOrLast(KeyEntrySource& tree, Key prefix, bool forward, std::optional<Entry>& entry) {
     return forward ? tree.firstWithPrefix(prefix, entry) : tree.lastWithPrefix(prefix, entry);
 }
 
@@ -118,7 +118,7 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
     if (Status s = begin(table, false); !s) {
         return s;
     }
-    EntryTree& tree = table.tree();
+    TreeEntrySource tree(table.tree());
     const EntryBytes rows = tableKindPrefix(table.tableId, entrykind::kDataRow);
     for (;;) {
         std::optional<Entry> entry;
@@ -163,21 +163,22 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         const KeyDescription& description = table.keys[keyIndex];
         const KeyAddress address{table.tableId, static_cast<std::uint8_t>(seq.key)};
         const bool dup = description.duplicates();
+        KeyEntrySource& entries = table.entriesOf(seq.key);
         std::optional<std::uint32_t> directRow;
         switch (seq.kind) {
         case Kind::KeyStart:
-            s = firstOrLast(tree, keyRangeStart(address), forward, entry);
+            s = firstOrLast(entries, keyRangeStart(address), forward, entry);
             break;
         case Kind::FileFromKeyValue:
         case Kind::KeyFromKeyValue: {
             const std::vector<std::uint8_t> key =
                 forward ? forwardSearchKey(dup, address, seq.keyValue)
                         : backwardSearchKey(dup, address, seq.keyValue);
-            s = exactOrNeighbour(tree, key, forward, entry);
+            s = exactOrNeighbour(entries, key, forward, entry);
             break;
         }
         case Kind::KeyFromKeyValueAndRecord:
-            s = exactOrNeighbour(tree, keySearchKey(dup, address, seq.keyValue, seq.recordId),
+            s = exactOrNeighbour(entries, keySearchKey(dup, address, seq.keyValue, seq.recordId),
                                  forward, entry);
             break;
         case Kind::KeyFromRecord: {
@@ -192,12 +193,12 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
                     directRow = seq.recordId;
                 }
             } else if (s.ok()) {
-                s = tree.lastWithPrefix(keyRangeStart(address), entry);
+                s = entries.lastWithPrefix(keyRangeStart(address), entry);
             }
             break;
         }
         default:
-            s = neighbour(tree, seq.position, forward, entry);
+            s = neighbour(entries, seq.position, forward, entry);
             break;
         }
         if (!s) {

@@ -3,12 +3,15 @@
 #include "storage/driver/DeclaredFile.h"
 #include "storage/keys/Collation.h"
 #include "storage/keys/KeyDescription.h"
+#include "storage/keys/KeyEntrySource.h"
+#include "storage/keys/RuntimeIndex.h"
 #include "storage/table/StoredDefinition.h"
 #include "storage/table/TableAddress.h"
 #include "storage/table/TableDeclaration.h"
 #include "storage/tree/PhysicalFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -65,10 +68,31 @@ public:
     bool noMemoRequested = false;
     bool tableLocked = false;
     bool fullBuild = false;
+    std::uint32_t progressStep = 0; // percent; 0 = no progress events
+    bool building = false;
+    bool closeRequested = false; // CLOSE from inside a build's progress event
     std::uint32_t operationsSinceCommit = 0;
-    std::vector<bool> runtimeIndexBuilt;
+    // One in-memory index per run-time index key (null for the other keys).
+    std::vector<std::unique_ptr<RuntimeIndex>> runtimeIndexes;
 
     EntryTree& tree() { return file->tree(); }
+    // Where a key's entries are found: the in-memory index of a run-time index, else the tree.
+    KeyEntrySource& entriesOf(int key) {
+        const auto k = static_cast<std::size_t>(key);
+        if (key >= 0 && k < runtimeIndexes.size() && runtimeIndexes[k]) {
+            return *runtimeIndexes[k];
+        }
+        if (!treeSource) {
+            treeSource = std::make_unique<TreeEntrySource>(file->tree());
+        }
+        return *treeSource;
+    }
+    bool runtimeIndexBuilt(std::size_t key) const {
+        return key < runtimeIndexes.size() && runtimeIndexes[key] && runtimeIndexes[key]->built();
+    }
+
+private:
+    std::unique_ptr<TreeEntrySource> treeSource;
 };
 
 } // namespace shv::storage

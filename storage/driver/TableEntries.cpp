@@ -101,7 +101,7 @@ Status writeDefinitionBlocks(EntryTree& tree, std::uint32_t tableId,
     return Status::success();
 }
 
-Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
+Status findBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
                        std::optional<BookkeepingValue>& value) {
     value.reset();
     std::optional<Entry> entry;
@@ -114,7 +114,7 @@ Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t inde
     return Status::success();
 }
 
-Status writeBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
+Status storeBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
                         const BookkeepingValue& value) {
     return tree.put(makeEntry(bookkeepingKey({tableId, index}), bookkeepingValue(value)));
 }

@@ -34,9 +34,9 @@ Status readDefinitionBlocks(EntryTree& tree, std::uint32_t tableId,
 Status writeDefinitionBlocks(EntryTree& tree, std::uint32_t tableId,
                              std::span<const DefinitionBlock> blocks);
 
-Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
+Status findBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
                        std::optional<BookkeepingValue>& value);
-Status writeBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
+Status storeBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
                         const BookkeepingValue& value);
 
 Entry makeEntry(std::span<const std::uint8_t> key, std::span<const std::uint8_t> value);
