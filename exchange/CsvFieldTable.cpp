@@ -70,9 +70,14 @@ Status CsvFieldTable::build(const storage::TableDeclaration& declaration, CsvFie
     std::vector<CsvField> fields;
     fields.reserve(declaration.fields.size());
     std::vector<std::size_t> open; // the groups enclosing the current field, outermost first
+    // Elements of the enclosing groups multiplied, per open group; and the values so far.
+    std::vector<std::uint64_t> repeats;
+    std::uint64_t values = 0;
     for (const storage::FieldDeclaration& declared : declaration.fields) {
-        while (!open.empty() && fields[open.back()].nesting >= declared.nesting)
+        while (!open.empty() && fields[open.back()].nesting >= declared.nesting) {
             open.pop_back();
+            repeats.pop_back();
+        }
         // A field sits exactly one level below the innermost group still open.
         if (declared.nesting != open.size())
             return Status::failure(error::kInvalidFieldTypeDescriptor);
@@ -106,9 +111,19 @@ Status CsvFieldTable::build(const storage::TableDeclaration& declaration, CsvFie
             if (reach > declaration.recordLength ||
                 (field.elementSize == 0 && field.type != FieldType::Group))
                 return Status::failure(error::kInvalidRecordDeclaration);
+            // Every value has a byte of its own: more values than bytes means elements laid
+            // over each other (and could make a walk over the record endless).
+            const std::uint64_t repeat = (repeats.empty() ? 1 : repeats.back()) * field.elements;
+            if (field.type != FieldType::Group)
+                values += repeat;
+            if (repeat > declaration.recordLength || values > declaration.recordLength)
+                return Status::failure(error::kInvalidRecordDeclaration);
         }
-        if (field.type == FieldType::Group)
+        if (field.type == FieldType::Group) {
             open.push_back(fields.size());
+            repeats.push_back(
+                field.overlay ? 0 : (repeats.empty() ? 1 : repeats.back()) * field.elements);
+        }
         fields.push_back(field);
     }
     table.fields_ = std::move(fields);

@@ -43,10 +43,10 @@ constexpr std::size_t kMaxCsvGroupDepth = 100;
 class CsvFieldTable {
 public:
     // Builds the table from a declaration. Fails with 47 for a record longer than 65279 bytes,
-    // a declaration with keys or memos, or a field (other than an overlay) that does not lie
-    // wholly inside the record or has no bytes; 75 for more than 100 groups open at once or a
-    // nesting that does not follow its groups; 79 for a type this format cannot hold (unless
-    // the field is an overlay).
+    // a declaration with keys or memos, a field (other than an overlay) that does not lie
+    // wholly inside the record or has no bytes, or more values than the record has bytes; 75 for
+    // more than 100 groups open at once or a nesting that does not follow its groups; 79 for a type
+    // this format cannot hold (unless the field is an overlay).
     static storage::Status build(const storage::TableDeclaration& declaration,
                                  CsvFieldTable& table);
 

@@ -111,6 +111,13 @@ TEST(CsvFieldTable, RefusesDeclarationsItCannotHold) {
          error::kInvalidRecordDeclaration},
         {"a STRING without bytes", table(4, {field(FieldType::String, 0, 0)}),
          error::kInvalidRecordDeclaration},
+        {"values laid over each other",
+         table(4, {field(FieldType::Group, 0, 1, 0, 3), field(FieldType::Group, 0, 1, 1, 2),
+                   field(FieldType::Byte, 0, 1, 2)}),
+         error::kInvalidRecordDeclaration},
+        {"an empty group repeated",
+         table(1, {field(FieldType::Group, 0, 0, 0, 1000), field(FieldType::Byte, 0, 1, 1)}),
+         error::kInvalidRecordDeclaration},
     };
     for (const DeclarationCase& c : cases) {
         CsvFieldTable fields;
