@@ -31,6 +31,22 @@ namespace shv::exchange {
 //
 // Positions ("pointers") are 1-based byte positions: a record's pointer is the offset of its
 // first character plus 1.
+//
+// Choices made where the format leaves room:
+// - A record whose text runs past the read window is read on through further windows, so a
+//   long line is one record however long it is (and never read beyond the file's end).
+// - With QUICKSCAN a buffer load reads as much of the file as the buffer holds (at least the
+//   window), so that the records after the one asked for are served from the buffer.
+// - An append in shared mode tries the lock on the first byte once: while another holds it the
+//   append fails with 5 (LOCK is the way to wait for it).
+// - A failed direct write cuts the file back to its last whole record (not in shared mode,
+//   where others may have appended since); buffered bytes that could not be written stay in
+//   the buffer and are written again by the next FLUSH, CLOSE or buffer change. A CLOSE that
+//   cannot write them leaves the file open.
+// - SET with a pointer of 0 starts at the beginning, like SET without one.
+// - SEND on a closed file is 37 (a file's options exist only while it is open).
+// - PUT is not offered (80): a rewritten record of another length would overlap the records
+//   after it.
 class CsvFile {
 public:
     // `record` is the declaration's record buffer; it must hold the record length (else 47).
@@ -58,7 +74,7 @@ public:
     storage::Status next();
     storage::Status get(std::uint64_t pointer);
     storage::Status reget(std::uint64_t pointer) { return get(pointer); }
-    // The current record's pointer as 4 bytes, most significant first.
+    // The current record's pointer as 4 bytes, most significant first (as RESET takes it).
     storage::Status position(std::array<std::uint8_t, 4>& position) const;
     // The current record's pointer, 0 when there is no current record.
     std::uint64_t pointer() const { return hasCurrent_ ? currentOffset_ + 1 : 0; }

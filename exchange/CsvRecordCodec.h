@@ -24,13 +24,24 @@ public:
     void clear(std::span<std::uint8_t> record) const;
 
     // The record's text: its values joined by the delimiter, then the end-of-record sequence.
+    // Numbers are written bare: BYTE, USHORT, ULONG, DATE and TIME unsigned, SHORT and LONG
+    // signed, DECIMAL and PDECIMAL with exactly their places ("12.50", "0.50", "-0.50", "0.00"),
+    // SREAL, REAL, BFLOAT4 and BFLOAT8 in the shortest text that reads back as the same value
+    // ("1.5", "0.1", "1e+20"). A text has each quote character doubled and its trailing blanks
+    // removed; it is quoted when ALWAYSQUOTE is on or it holds a quote or the delimiter, and,
+    // with ALWAYSQUOTE off, also when it holds the end-of-record sequence or starts with a
+    // blank, tab or carriage return, which would not read back bare.
     std::string encode(std::span<const std::uint8_t> record) const;
 
     // Reads one record from the text at the reader's position into `record` (cleared first)
     // and leaves the reader after the record's end-of-record sequence (or at a Ctrl-Z ending
     // the file, or at the end of the data). Returns the record's text length. Text that does
     // not parse is no error: unreadable numbers read as 0, missing values stay cleared,
-    // surplus values are skipped.
+    // surplus values are skipped. A quoted value is passed over whole wherever it is skipped
+    // (the rest of a value longer than its field, a quoted number, a surplus value), so a
+    // delimiter or line break inside it cannot move the later values to other columns; the
+    // delimiter is looked for before blanks are skipped at the start of a value, so empty
+    // values between tab delimiters count.
     std::uint64_t decode(CsvTextReader& text, std::span<std::uint8_t> record) const;
     std::uint64_t decode(std::string_view text, std::span<std::uint8_t> record) const;
 
