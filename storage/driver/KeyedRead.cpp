@@ -81,6 +81,10 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
     const bool watchRequested = file.state.has(statebit::kWatchRequested);
     const bool withoutMemos = table.noMemoRequested;
     table.noMemoRequested = false;
+    // Reading another row (or failing to) gives up the hold kept from the previous one.
+    if (!(holdRequested && table.heldRecord == recordId)) {
+        releaseHold(table);
+    }
     std::optional<std::vector<std::uint8_t>> row;
     if (dataRow != nullptr && dataRow->value().size() == table.layout.recordLength) {
         row.emplace(dataRow->value().begin(), dataRow->value().end());
@@ -94,9 +98,6 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
     if (!row) {
         table.holdSeconds.reset();
         return Status::success();
-    }
-    if (table.heldRecord != recordId || !holdRequested) {
-        releaseHold(table);
     }
     if (holdRequested && table.heldRecord != recordId) {
         Status held = takeHold(file, table, recordId);
