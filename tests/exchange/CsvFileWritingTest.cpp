@@ -169,6 +169,26 @@ TEST_F(CsvFileWriting, AFailedFlushKeepsTheBytesForTheNextTry) {
     EXPECT_EQ(contents(), "\"a\",1,0.00,0,\"\"\r\n");
 }
 
+TEST_F(CsvFileWriting, ABufferChangeThatCannotWriteOutChangesNothing) {
+    FaultyFileSystem faulty(fileSystem);
+    record.resize(24);
+    CsvFile file(CsvDeclaration{mixedTable(), ""}, record, faulty);
+    file.setName(kPath);
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open(kReadWriteDenyWrite).ok());
+    setMixed("a", 1);
+    ASSERT_TRUE(file.append().ok());
+    faulty.resetCounters();
+    faulty.failCall(FaultyCall::kWrite, 1, 28);
+    std::string answer;
+    EXPECT_EQ(file.send("FILEBUFFERS=4", answer).error, error::kAccessDenied);
+    ASSERT_TRUE(file.send("FILEBUFFERS", answer).ok());
+    EXPECT_EQ(answer, "1024");
+    EXPECT_EQ(file.fileSize(), 17u);
+    ASSERT_TRUE(file.close().ok());
+    EXPECT_EQ(contents(), "\"a\",1,0.00,0,\"\"\r\n");
+}
+
 TEST_F(CsvFileWriting, EmptyCutsTheFileAndNeedsExclusiveUse) {
     putFile("\"a\",1\r\n\"b\",2\r\n");
     auto shared = declare();
