@@ -5,7 +5,9 @@
 //
 //   Phase 1
 //   P1.1  take the all-readers lock (shared and deny-write modes); copy the committed header
-//         (with the identifier counter as it is now)
+//         (with the identifier counter as it is now). A file of 0 bytes first gets the header
+//         it stands for (signature, everything else 0), flushed, so that no crash can leave
+//         a file without one.
 //   P1.2  give every changed page its zone slot (moved or resized pages go to a temporary
 //         number, their slot is freed, a new slot is allocated; moved pages update their
 //         parent's child number or the header's root), then compact the zones
@@ -41,6 +43,7 @@
 // at the next access) and returns the error; a failure in phase 2 leaves the complete log for
 // recovery and drops the in-memory state so that the next access repairs from disk.
 #include "storage/container/PageImage.h"
+#include "storage/tree/CommitCounter.h"
 #include "storage/tree/PhysicalFile.h"
 #include "storage/tree/TreeStatus.h"
 
@@ -105,6 +108,10 @@ Status PhysicalFile::commitPhase1() {
         return Status::success();
     }
     if (Status s = lockAllReaders(); !s) {
+        return s;
+    }
+    if (Status s = writeFirstHeader(); !s) {
+        failCommit();
         return s;
     }
     FileHeader copy = committed_;
@@ -236,11 +243,29 @@ void PhysicalFile::restoreCommittedHeader() {
     FileHeader reset = committed_;
     reset.logStart = static_cast<std::uint32_t>(reset.logicalEnd());
     reset.logEnd = reset.logStart;
-    reset.commitCounter = committed_.commitCounter + 1;
+    reset.commitCounter = counterAfterRollback(committed_.commitCounter);
     if (writeBytes(0, reset.serialize())) {
         (void)flush();
     }
     writeError_ = remembered;
+}
+
+// An empty file is a new file, but its first commit writes page 0 at offset 512 before any
+// header exists: a crash that kept that write and not the header would leave 512 zero bytes
+// where the signature belongs, a file nobody can open. The header of an empty file (what an
+// empty file stands for) is therefore made durable first.
+Status PhysicalFile::writeFirstHeader() {
+    std::uint64_t length = 0;
+    if (int e = handle_->length(length); e != 0) {
+        return Status::failure(e);
+    }
+    if (length != 0) {
+        return Status::success();
+    }
+    if (Status s = writeBytes(0, FileHeader{}.serialize()); !s) {
+        return s;
+    }
+    return flush();
 }
 
 void PhysicalFile::failCommit() {
@@ -257,7 +282,7 @@ Status PhysicalFile::dropLog() {
     reset.lastIdentifier = header_.lastIdentifier;
     reset.logStart = static_cast<std::uint32_t>(reset.logicalEnd());
     reset.logEnd = reset.logStart;
-    reset.commitCounter = committed_.commitCounter + 1;
+    reset.commitCounter = counterAfterRollback(committed_.commitCounter);
     Status s = writeBytes(0, reset.serialize());
     if (s) {
         s = flush();

@@ -8,6 +8,7 @@
 #include "storage/tree/PhysicalFileRegistry.h"
 #include "storage/tree/TreeStatus.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace shv::storage {
@@ -184,8 +185,14 @@ Status PhysicalFile::readHeaderFromDisk(FileHeader& header, bool& newFile) {
     if (Status s = readBytes(0, bytes, format::kHeaderSize, true, &got); !s) {
         return s;
     }
-    newFile = got == 0;
     bytes.resize(got);
+    // A file of 0 bytes is a new file; so is one holding only the start of the header that a
+    // new file's first commit writes, which is all an interrupted first write can leave.
+    const auto fresh = FileHeader{}.serialize();
+    newFile = got < format::kHeaderSize && std::equal(bytes.begin(), bytes.end(), fresh.begin());
+    if (newFile) {
+        bytes.clear();
+    }
     return FileHeader::parse(bytes, header);
 }
 

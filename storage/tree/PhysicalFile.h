@@ -148,6 +148,7 @@ private:
     void unlockAllReaders();
     void failCommit();
     void restoreCommittedHeader();
+    Status writeFirstHeader();
 
     PhysicalFileRegistry& registry_;
     std::string path_;

@@ -12,6 +12,7 @@
 // new commit count and flushes again. Incomplete: roll back. The header at offset 0 stands; a
 // writer resets its log pointers with a new commit count.
 #include "storage/container/ByteOrder.h"
+#include "storage/tree/CommitCounter.h"
 #include "storage/tree/Locks.h"
 #include "storage/tree/PhysicalFile.h"
 #include "storage/tree/PhysicalFileRegistry.h"
@@ -203,7 +204,7 @@ private:
         }
         header.logStart = static_cast<std::uint32_t>(header.logicalEnd());
         header.logEnd = header.logStart;
-        header.commitCounter += 1;
+        header.commitCounter = counterAfterRollback(header.commitCounter);
         Status s = file_.writeBytes(0, header.serialize());
         if (s) {
             s = file_.flush();

@@ -183,13 +183,16 @@ Status EntryTree::repairUpwards(Page* page, Entry probe) {
         }
         const auto at = static_cast<std::ptrdiff_t>(position);
         if (page->entries.empty()) {
-            parent->entries.erase(parent->entries.begin() + at);
-            parent->children.erase(parent->children.begin() + at);
-            recomputeEstimate(*parent);
+            // The page is freed while its separator still links it to the parent: freeing
+            // moves the last page of its zone into the slot, and that page (the parent itself,
+            // perhaps, about to be left empty) must still be found through its smallest entry.
             store_.markChanged(*parent);
             if (Status s = store_.freePage(*page); !s) {
                 return s;
             }
+            parent->entries.erase(parent->entries.begin() + at);
+            parent->children.erase(parent->children.begin() + at);
+            recomputeEstimate(*parent);
             page = parent;
             continue;
         }

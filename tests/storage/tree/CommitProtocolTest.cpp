@@ -66,10 +66,11 @@ TEST_F(CommitProtocolTest, PagesBeyondTheOldEndAreWrittenOnce) {
     PhysicalFile* file = open();
     fs.calls.clear();
     ASSERT_TRUE(applyChanges(*file, {{"a", "1"}}).ok());
-    // A new file: the old end is 512, page 0 lies at it, so nothing but the header is logged.
+    // A new file: first the header an empty file stands for, made durable; then the old end
+    // is 512, page 0 lies at it, so nothing but the header is logged.
     const std::vector<RecordedCall> expected{
-        {'w', 512, 256}, {'w', 768, 512}, {'f', 0, 0},   {'w', 0, 512}, {'f', 0, 0},
-        {'w', 0, 512},   {'f', 0, 0},     {'w', 0, 512}, {'f', 0, 0},
+        {'w', 0, 512}, {'f', 0, 0},   {'w', 512, 256}, {'w', 768, 512}, {'f', 0, 0}, {'w', 0, 512},
+        {'f', 0, 0},   {'w', 0, 512}, {'f', 0, 0},     {'w', 0, 512},   {'f', 0, 0},
     };
     EXPECT_EQ(withoutReads(fs.calls), expected);
 

@@ -53,17 +53,16 @@ std::vector<std::string> keyList(int from, int to, int step = 1) {
 
 std::vector<Scenario> scenarios() {
     std::vector<Scenario> list;
+    list.push_back({"first commit of a new file", {}, {keys(0, 40, 150, 'f'), {}}});
     list.push_back(
         {"one page", {{{{"a", "1"}, {"b", "2"}, {"c", "3"}}, {}}}, {{{"b", "changed"}}, {}}});
     {
-        Change update{keys(0, 1500, 20, 'u'), {}};
         Model bigger;
         for (int i = 0; i < 1500; i += 6) {
             bigger[numberedKey(i)] = std::string(150, 'w');
         }
         list.push_back(
             {"many pages", {{keys(0, 1500, 100, 'a'), {}}}, {bigger, keyList(1, 1500, 29)}});
-        (void)update;
     }
     list.push_back({"pages beyond the old end", {{{{"a", "1"}}, {}}}, {keys(0, 60, 200, 'n'), {}}});
     list.push_back({"root split", {{keys(0, 19, 200, 'r'), {}}}, {keys(19, 20, 200, 's'), {}}});
@@ -232,7 +231,7 @@ TEST_P(CrashMatrixTest, PowerLossKeepsAnySubsetOfUnflushedWrites) {
     Status result;
     os::MemoryFileSystem counting;
     const std::size_t flushes = matrix.run(counting, {}, os::FaultyCall::kFlush, result);
-    ASSERT_EQ(flushes, 4u);
+    ASSERT_GE(flushes, 4u);
     std::mt19937 random(99);
     for (std::size_t n = 1; n <= flushes; ++n) {
         // How many writes are pending when the power goes at flush n.
@@ -265,10 +264,13 @@ TEST_P(CrashMatrixTest, AFailedWriteKeepsThePreviousStateAndReportsTheError) {
     Status result;
     os::MemoryFileSystem counting;
     const std::size_t writes = matrix.run(counting, {}, os::FaultyCall::kWrite, result);
-    // Every write of phase 1 comes before its second flush.
+    // Every write of phase 1 comes before its last flush, the third from the end.
+    os::MemoryFileSystem flushCounting;
+    const std::size_t flushes = matrix.run(flushCounting, {}, os::FaultyCall::kFlush, result);
     os::MemoryFileSystem phaseOne;
-    const std::size_t phase1Writes = matrix.run(
-        phaseOne, CrashMatrix::stopAt(os::FaultyCall::kFlush, 2), os::FaultyCall::kWrite, result);
+    const std::size_t phase1Writes =
+        matrix.run(phaseOne, CrashMatrix::stopAt(os::FaultyCall::kFlush, flushes - 2),
+                   os::FaultyCall::kWrite, result);
     constexpr int kDiskFull = 28;
     for (std::size_t n = 1; n <= writes; ++n) {
         for (bool cutShort : {false, true}) {

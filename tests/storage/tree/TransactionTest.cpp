@@ -101,11 +101,12 @@ TEST_F(TransactionTest, RollbackDropsTheChangesOfEveryListedFile) {
     EXPECT_EQ(readAll(*a), (Model{{"old", kA}}));
 }
 
-// Flushes: step 1 commits the control file (flushes 1-4), step 2 runs phase 1 in a and b
-// (5-8), step 3 commits the control file again (9-12), step 4 runs phase 2 (13-16).
+// Flushes: step 1 commits the new control file (its first header, then flushes 2-5), step 2
+// runs phase 1 in a and b (6-9), step 3 commits the control file again (10-13), step 4 runs
+// phase 2 (14-17).
 TEST_F(TransactionTest, InterruptedBeforeTheIdLeavesTheControlFileIsRolledBack) {
     os::FaultyFileSystem faulty(fs);
-    faulty.stopAt(os::FaultyCall::kFlush, 9);
+    faulty.stopAt(os::FaultyCall::kFlush, 10);
     EXPECT_FALSE(commitBoth(faulty).ok());
     fs.crash();
     EXPECT_EQ(withoutMarker(contents(kA)), (Model{{"old", kA}}));
@@ -114,7 +115,7 @@ TEST_F(TransactionTest, InterruptedBeforeTheIdLeavesTheControlFileIsRolledBack) 
 
 TEST_F(TransactionTest, InterruptedAfterTheIdLeftTheControlFileIsRolledForward) {
     os::FaultyFileSystem faulty(fs);
-    faulty.stopAt(os::FaultyCall::kFlush, 13);
+    faulty.stopAt(os::FaultyCall::kFlush, 14);
     EXPECT_FALSE(commitBoth(faulty).ok());
     fs.crash();
     EXPECT_EQ(withoutMarker(contents(kA)), (Model{{"old", kA}, {"new", "in a"}}));
@@ -123,7 +124,7 @@ TEST_F(TransactionTest, InterruptedAfterTheIdLeftTheControlFileIsRolledForward) 
 
 TEST_F(TransactionTest, AFailureInPhaseOneRollsEveryFileBack) {
     os::FaultyFileSystem faulty(fs);
-    faulty.failCall(os::FaultyCall::kFlush, 7, 28); // phase 1 of the second data file
+    faulty.failCall(os::FaultyCall::kFlush, 8, 28); // phase 1 of the second data file
     EXPECT_EQ(commitBoth(faulty).error, 28);
     EXPECT_EQ(withoutMarker(contents(kA)), (Model{{"old", kA}}));
     EXPECT_EQ(withoutMarker(contents(kB)), (Model{{"old", kB}}));
