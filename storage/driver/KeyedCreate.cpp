@@ -193,7 +193,7 @@ Status KeyedDriver::empty(DeclaredFile& file) {
 Status KeyedDriver::build(DeclaredFile& file, const BuildRequest& request) {
     const bool openedHere = tableOf(file) == nullptr;
     if (openedHere) {
-        if (Status s = openTable(file, kBuildMode, true); !s) {
+        if (Status s = open(file, kBuildMode); !s) {
             return s;
         }
     }
@@ -234,7 +234,7 @@ Status KeyedDriver::build(DeclaredFile& file, const BuildRequest& request) {
 Status KeyedDriver::pack(DeclaredFile& file) {
     const bool openedHere = tableOf(file) == nullptr;
     if (openedHere) {
-        if (Status s = openTable(file, kBuildMode, true); !s) {
+        if (Status s = open(file, kBuildMode); !s) {
             return s;
         }
     }

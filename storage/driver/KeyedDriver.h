@@ -86,7 +86,7 @@ private:
     // Starts an operation on the table's physical file; internal failures mark it damaged.
     Status begin(KeyedTable& table, bool write);
     Status checked(KeyedTable& table, Status status);
-    Status openTable(DeclaredFile& file, os::OpenMode mode, bool forBuild);
+    Status openTable(DeclaredFile& file, os::OpenMode mode);
     Status closeTable(DeclaredFile& file);
     Status transfer(DeclaredFile& file, std::string_view newName, bool move);
 

@@ -37,8 +37,7 @@ Status KeyedDriver::begin(KeyedTable& table, bool write) {
     return checked(table, table.file->beginOperation(write));
 }
 
-Status KeyedDriver::openTable(DeclaredFile& file, os::OpenMode mode, bool forBuild) {
-    (void)forBuild;
+Status KeyedDriver::openTable(DeclaredFile& file, os::OpenMode mode) {
     TableAddress address;
     if (Status s = parseName(file.name, address); !s) {
         return s;
@@ -129,7 +128,24 @@ Status KeyedDriver::openTable(DeclaredFile& file, os::OpenMode mode, bool forBui
 }
 
 Status KeyedDriver::open(DeclaredFile& file, os::OpenMode mode) {
-    return openTable(file, mode, false);
+    if (Status s = openTable(file, mode); !s) {
+        return s;
+    }
+    // The declaration's option text: every "/" starts an option, applied as SEND applies it.
+    std::string_view options = file.options;
+    while (!options.empty()) {
+        const auto slash = options.find('/');
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        options.remove_prefix(slash + 1);
+        const std::string_view option = options.substr(0, options.find('/'));
+        if (!option.empty()) {
+            std::string ignored;
+            (void)send(file, option, ignored);
+        }
+    }
+    return Status::success();
 }
 
 Status KeyedDriver::closeTable(DeclaredFile& file) {

@@ -73,6 +73,22 @@ TEST_F(BuildTest, BuildFailsOnADuplicateAndPackSetsTheLength) {
     (void)session->registry().release(physical);
 }
 
+TEST_F(BuildTest, FullBuildFromTheDeclaredOptions) {
+    Table t("people.shv");
+    appendThree(t);
+    t.file.options = "/FULLBUILD=on";
+    ASSERT_EQ(files().open(t.file, kCatalogueMode).error, 0);
+    std::string answer;
+    ASSERT_EQ(files().send(t.file, "FULLBUILD", answer).error, 0);
+    EXPECT_EQ(answer, "ON");
+    ASSERT_EQ(files().close(t.file).error, 0);
+    // BUILD of the closed table opens it with the same options.
+    ASSERT_EQ(files().build(t.file).error, 0);
+    ASSERT_EQ(files().open(t.file, kCatalogueMode).error, 0);
+    EXPECT_EQ(records(t, kNameKey), 3u);
+    ASSERT_EQ(files().close(t.file).error, 0);
+}
+
 TEST_F(BuildTest, FullBuildRebuildsEveryKey) {
     Table t("people.shv");
     appendThree(t);
