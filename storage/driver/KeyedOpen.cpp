@@ -191,7 +191,13 @@ Status KeyedDriver::settle(DeclaredFile& file, bool defer) {
         }
     }
     table->operationsSinceCommit = 0;
-    return checked(*table, table->file->endOperation());
+    const Status s = checked(*table, table->file->endOperation());
+    if (!s.ok()) {
+        // The commit failed and dropped the changes: a row written since is gone again.
+        releaseHold(*table);
+        table->current = 0;
+    }
+    return s;
 }
 
 Status KeyedDriver::keyUsable(DeclaredFile& file, int key) {
