@@ -38,8 +38,7 @@ struct TableEntries {
     std::map<std::uint8_t, BookkeepingValue> bookkeeping; // index byte -> value
     std::optional<std::vector<std::uint8_t>> collation;
     std::size_t rows = 0;
-    std::set<std::uint32_t> recordIds;
-    std::map<std::uint32_t, std::size_t> rowLengths; // record id -> length, when unusual
+    std::map<std::uint32_t, std::size_t> rowLengths; // record id -> length of the stored row
     std::map<std::uint8_t, std::size_t> keyEntries;  // key number -> entries
     std::vector<MemoBlockKey> memoBlocks;
     std::size_t malformed = 0; // entries whose key part fits no layout of their kind
@@ -86,7 +85,6 @@ void surveyEntry(const Entry& entry, Survey& survey) {
             return;
         }
         ++table.rows;
-        table.recordIds.insert(row->recordId);
         table.rowLengths[row->recordId] = entry.value().size();
     } else if (kind == entrykind::kBookkeeping) {
         const auto index = parseBookkeepingKey(key);
@@ -142,9 +140,7 @@ public:
         checkBookkeeping();
         checkCollation();
         checkMemos();
-        for (std::size_t k = 0; k < definition_.keys.size(); ++k) {
-            checkKey(static_cast<std::uint8_t>(k));
-        }
+        checkKeys();
     }
 
 private:
@@ -238,7 +234,7 @@ private:
         std::size_t orphans = 0;
         std::size_t undeclared = 0;
         for (const MemoBlockKey& block : entries_.memoBlocks) {
-            if (entries_.recordIds.count(block.recordId) == 0) {
+            if (entries_.rowLengths.count(block.recordId) == 0) {
                 ++orphans;
             } else if (block.memoNumber >= definition_.memos.size()) {
                 ++undeclared;
@@ -267,7 +263,58 @@ private:
         return found == entries_.keyEntries.end() ? 0 : found->second;
     }
 
-    void checkKey(std::uint8_t keyNumber) {
+    // A key whose entries are compared with its rows.
+    struct KeyProbe {
+        std::uint8_t number = 0;
+        KeyDescription description;
+        std::uint32_t mark = 0;
+        std::string name;
+        std::size_t expected = 0; // entries the rows give it (below the mark)
+        std::size_t missing = 0;  // of those, not found as they should be
+        bool failed = false;
+    };
+
+    // The counts of every key, then its entries against its rows. The sound case costs one
+    // walk over the rows (each row's entries are looked up) and one over each key's entries:
+    // every entry a row gives is there, and the key holds no more entries than that. Only a
+    // key that fails this is compared entry by entry, to name what differs.
+    void checkKeys() {
+        std::vector<KeyProbe> probes;
+        for (std::size_t k = 0; k < definition_.keys.size(); ++k) {
+            KeyProbe probe;
+            if (describeKey(static_cast<std::uint8_t>(k), probe)) {
+                probes.push_back(std::move(probe));
+            }
+        }
+        if (probes.empty() || !probeRows(probes)) {
+            return;
+        }
+        for (KeyProbe& probe : probes) {
+            if (probe.failed) {
+                continue;
+            }
+            std::size_t stored = 0;
+            const auto prefix = tableKindPrefix(named_.tableId, probe.number);
+            const Status walked = forEachWithPrefix(tree_, prefix, [&](const Entry& entry) {
+                const auto recordId =
+                    keyEntryRecordId(probe.description.duplicates(), entry.key(), entry.value());
+                if (!recordId || exact(*recordId, probe.mark)) {
+                    ++stored;
+                }
+                return true;
+            });
+            if (!walked) {
+                problem(probe.name + ": the entries cannot be read (" + statusText(walked) + ")");
+                continue;
+            }
+            if (probe.missing != 0 || stored != probe.expected) {
+                compareEntries(probe.number, probe.description, probe.mark, probe.name);
+            }
+        }
+    }
+
+    // Checks the key's bookkeeping; true when its entries are to be compared with the rows.
+    bool describeKey(std::uint8_t keyNumber, KeyProbe& probe) {
         const std::string name = keyName(keyNumber);
         const BookkeepingValue* counts = bookkeeping(keyNumber);
         const std::size_t actual = actualEntries(keyNumber);
@@ -281,7 +328,7 @@ private:
         if (Status s = describeStoredKey(definition_.keys[keyNumber], definition_, description);
             !s) {
             problem(name + ": the key cannot be described (" + statusText(s) + ")");
-            return;
+            return false;
         }
         if (description.runtimeIndex()) {
             // A run-time index lives in memory only.
@@ -292,10 +339,66 @@ private:
             if (counts != nullptr && (counts->count != 0 || counts->second != 0)) {
                 problem(name + ": a run-time index has nonzero bookkeeping");
             }
-            return;
+            return false;
         }
-        const std::uint32_t mark = counts == nullptr ? 0 : counts->second;
-        compareEntries(keyNumber, description, mark, name);
+        probe.number = keyNumber;
+        probe.description = std::move(description);
+        probe.mark = counts == nullptr ? 0 : counts->second;
+        probe.name = name;
+        return true;
+    }
+
+    // One walk over the rows: every entry a row gives each key is looked up.
+    bool probeRows(std::vector<KeyProbe>& probes) {
+        std::vector<std::uint8_t> row;
+        const auto prefix = tableKindPrefix(named_.tableId, entrykind::kDataRow);
+        const Status walked = forEachWithPrefix(tree_, prefix, [&](const Entry& stored) {
+            const auto key = parseDataRowKey(stored.key());
+            const auto value = stored.value();
+            if (!key || value.size() != definition_.recordLength) {
+                return true; // a row of the wrong length is reported once, above
+            }
+            row.assign(value.begin(), value.end());
+            if (oem_) {
+                convertRowFromOem(definition_.fields, row);
+            }
+            for (KeyProbe& probe : probes) {
+                if (probe.failed || !exact(key->recordId, probe.mark)) {
+                    continue;
+                }
+                std::optional<KeyEntry> entry;
+                if (Status s =
+                        buildKeyEntry(probe.description, collation_, oem_,
+                                      {named_.tableId, probe.number}, row, key->recordId, entry);
+                    !s) {
+                    problem(probe.name + ": the key value of a row cannot be built (" +
+                            statusText(s) + ")");
+                    probe.failed = true;
+                    continue;
+                }
+                if (!entry) {
+                    continue;
+                }
+                ++probe.expected;
+                std::optional<Entry> found;
+                if (Status s = tree_.find(entry->key, found); !s) {
+                    problem(probe.name + ": the entries cannot be read (" + statusText(s) + ")");
+                    probe.failed = true;
+                    continue;
+                }
+                const auto foundValue = found ? found->value() : std::span<const std::uint8_t>();
+                if (!found || !std::equal(foundValue.begin(), foundValue.end(),
+                                          entry->value.begin(), entry->value.end())) {
+                    ++probe.missing;
+                }
+            }
+            return true;
+        });
+        if (!walked) {
+            problem("the rows cannot be read (" + statusText(walked) + ")");
+            return false;
+        }
+        return true;
     }
 
     // Rows at or above a nonzero rebuild mark may lack entries or have stale ones.
