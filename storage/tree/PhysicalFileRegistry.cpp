@@ -63,9 +63,8 @@ Status PhysicalFileRegistry::release(PhysicalFile* file) {
         }
     }
     if (--it->second.users == 0) {
-        if (file->inTransaction()) {
-            transactions_.forget(*file);
-        }
+        // The list must not keep a file that goes away (a damaged one left it already).
+        transactions_.forget(*file);
         files_.erase(it);
     }
     return result;

@@ -152,6 +152,26 @@ TEST_F(TransactionTest, ANamedControlFileIsUsedAndStoredInTheMarker) {
     EXPECT_EQ(a.at(std::string(1, '\xFF')).substr(4), named + '\0');
 }
 
+TEST_F(TransactionTest, AListedFileThatIsClosedLeavesTheList) {
+    PhysicalFileRegistry registry(fs);
+    PhysicalFile* a = nullptr;
+    PhysicalFile* b = nullptr;
+    ASSERT_TRUE(registry.acquire(kA, denyWrite(), false, a).ok());
+    ASSERT_TRUE(registry.acquire(kB, denyWrite(), false, b).ok());
+    ASSERT_TRUE(registry.transactions().logout(*a).ok());
+    ASSERT_TRUE(registry.transactions().logout(*b).ok());
+    ASSERT_TRUE(applyChanges(*a, {{"new", "dropped"}}).ok());
+    a->markDamaged(Status::corrupt(1602));
+    ASSERT_TRUE(registry.release(a).ok());
+    EXPECT_TRUE(registry.transactions().active());
+    ASSERT_TRUE(applyChanges(*b, {{"new", "kept"}}).ok());
+    ASSERT_TRUE(registry.transactions().commit().ok());
+    EXPECT_FALSE(fs.exists(kControl)) << "one changed file left: no control file";
+    EXPECT_EQ(readAll(*b), (Model{{"old", kB}, {"new", "kept"}}));
+    ASSERT_TRUE(registry.release(b).ok());
+    EXPECT_EQ(withoutMarker(contents(kA)), (Model{{"old", kA}}));
+}
+
 TEST_F(TransactionTest, MoreThan100ControlFilesAreRefused) {
     PhysicalFileRegistry registry(fs);
     std::vector<PhysicalFile*> files;
