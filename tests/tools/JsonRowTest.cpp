@@ -36,9 +36,9 @@ std::string escaped(std::string_view utf8) {
 TEST(JsonTextTest, EscapesQuotesBackslashesAndControls) {
     EXPECT_EQ(escaped(""), "\"\"");
     EXPECT_EQ(escaped("say \"hi\"\\"), "\"say \\\"hi\\\"\\\\\"");
-    EXPECT_EQ(escaped("a\nb\rc\td"), "\"a\\nb\\rc\\td\"");
-    EXPECT_EQ(escaped(std::string("\0\x01\x1F\x7F\b\f", 6)),
-              "\"\\u0000\\u0001\\u001F\\u007F\\b\\f\"");
+    EXPECT_EQ(escaped("a\nb\rc"), "\"a\\nb\\rc\"");
+    EXPECT_EQ(escaped(std::string("\0\x01\t\x1F\x7F\b\f", 7)),
+              "\"\\u0000\\u0001\\u0009\\u001F\\u007F\\u0008\\u000C\"");
     EXPECT_EQ(escaped("caf\xC3\xA9 /"), "\"caf\xC3\xA9 /\"") << "UTF-8 and '/' stay";
 }
 

@@ -20,15 +20,6 @@ void appendJsonString(std::string& out, std::string_view utf8) {
         case '\r':
             out += "\\r";
             break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
                 char escape[8];
