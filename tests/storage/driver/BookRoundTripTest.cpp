@@ -18,12 +18,12 @@ struct BookLayout {
 };
 
 BookLayout bookLayout() {
-    struct Spec {
+    struct Column {
         const char* name;
         FieldType type;
         std::uint16_t size;
     };
-    const Spec specs[] = {
+    const Column columns[] = {
         {"TITLE", FieldType::String, 100},       {"BUYDATE", FieldType::String, 20},
         {"BUYPRICE", FieldType::Decimal, 4},     {"GIVENTO", FieldType::String, 50},
         {"DATEGIVEN", FieldType::String, 20},    {"CATEGORY", FieldType::String, 80},
@@ -46,22 +46,22 @@ BookLayout bookLayout() {
     };
     BookLayout layout;
     std::uint16_t offset = 0;
-    for (const Spec& spec : specs) {
+    for (const Column& column : columns) {
         FieldDeclaration field;
-        field.type = spec.type;
+        field.type = column.type;
         field.offset = offset;
-        field.label = std::string("MOV:") + spec.name;
-        field.totalSize = spec.size;
-        field.elementSize = spec.size;
-        if (spec.type == FieldType::Decimal) {
+        field.label = std::string("MOV:") + column.name;
+        field.totalSize = column.size;
+        field.elementSize = column.size;
+        if (column.type == FieldType::Decimal) {
             field.places = 2;
         }
-        if (spec.type == FieldType::String) {
+        if (column.type == FieldType::String) {
             layout.stringFields.push_back(layout.declaration.fields.size());
         }
         layout.declaration.fields.push_back(field);
-        if (spec.type != FieldType::Group) {
-            offset = static_cast<std::uint16_t>(offset + spec.size);
+        if (column.type != FieldType::Group) {
+            offset = static_cast<std::uint16_t>(offset + column.size);
         }
     }
     layout.declaration.recordLength = offset;
