@@ -6,7 +6,9 @@
 #include "storage/tree/PhysicalFileRegistry.h"
 
 #include <optional>
+#include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace shv::storage {
@@ -107,7 +109,14 @@ private:
     // Sequences.
     Status step(DeclaredFile& file, bool forward, bool read, bool& found);
 
+    // Lock bytes of holds and table locks (0x80000400 + id + 1). The tables of this process
+    // share one OS handle per file, so a byte held by one of them is refused to the others at
+    // once: waiting for it could never end, as only this thread can let go of it.
+    int takeLockByte(KeyedTable& table, std::uint32_t id, bool& heldHere);
+    void dropLockByte(KeyedTable& table, std::uint32_t id);
+
     PhysicalFileRegistry& registry_;
+    std::set<std::pair<const PhysicalFile*, std::uint32_t>> localLocks_;
     Collation collationInEffect_ = Collation::programDefault();
 };
 

@@ -4,7 +4,6 @@
 #include "storage/driver/TableEntries.h"
 #include "storage/keys/CollationEntry.h"
 #include "storage/table/TableDefinition.h"
-#include "storage/tree/Locks.h"
 
 namespace shv::storage {
 
@@ -160,7 +159,7 @@ Status KeyedDriver::closeTable(DeclaredFile& file) {
     }
     releaseHold(*table);
     if (table->tableLocked && !table->file->damaged()) {
-        (void)table->file->handle().unlock(locks::recordByte(table->tableId), 1);
+        dropLockByte(*table, table->tableId);
         table->tableLocked = false;
     }
     // The registry commits (or, for a damaged file, drops the changes and the locks), sets the

@@ -5,7 +5,6 @@
 #include "storage/keys/KeyEntry.h"
 #include "storage/keys/KeySearch.h"
 #include "storage/keys/OptionalKey.h"
-#include "storage/tree/Locks.h"
 
 #include <chrono>
 #include <thread>
@@ -124,10 +123,14 @@ Status KeyedDriver::lock(DeclaredFile& file, std::optional<int> seconds) {
     KeyedTable& table = *tableOf(file);
     const auto started = std::chrono::steady_clock::now();
     for (;;) {
-        const int e = table.file->handle().tryLock(locks::recordByte(table.tableId), 1);
+        bool heldHere = false;
+        const int e = takeLockByte(table, table.tableId, heldHere);
         if (e == 0) {
             table.tableLocked = true;
             return Status::success();
+        }
+        if (heldHere) {
+            return Status::failure(error::kFileAlreadyLocked);
         }
         if (e != error::kAccessDenied) {
             return Status::failure(e);
@@ -144,7 +147,7 @@ Status KeyedDriver::lock(DeclaredFile& file, std::optional<int> seconds) {
 Status KeyedDriver::unlock(DeclaredFile& file) {
     KeyedTable& table = *tableOf(file);
     if (table.tableLocked) {
-        (void)table.file->handle().unlock(locks::recordByte(table.tableId), 1);
+        dropLockByte(table, table.tableId);
         table.tableLocked = false;
     }
     return Status::success();

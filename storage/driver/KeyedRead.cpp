@@ -8,7 +8,6 @@
 #include "storage/keys/KeyValue.h"
 #include "storage/table/RowImage.h"
 #include "storage/tree/EntryOrder.h"
-#include "storage/tree/Locks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +38,7 @@ Status KeyedDriver::storedRow(KeyedTable& table, std::uint32_t recordId,
 
 void KeyedDriver::releaseHold(KeyedTable& table) {
     if (table.heldRecord != 0) {
-        (void)table.file->handle().unlock(locks::recordByte(table.heldRecord), 1);
+        dropLockByte(table, table.heldRecord);
         table.heldRecord = 0;
     }
 }
@@ -49,10 +48,14 @@ Status KeyedDriver::takeHold(DeclaredFile& file, KeyedTable& table, std::uint32_
     const auto started = std::chrono::steady_clock::now();
     const std::optional<int> limit = table.holdSeconds;
     for (;;) {
-        const int e = table.file->handle().tryLock(locks::recordByte(recordId), 1);
+        bool heldHere = false;
+        const int e = takeLockByte(table, recordId, heldHere);
         if (e == 0) {
             table.heldRecord = recordId;
             return Status::success();
+        }
+        if (heldHere) {
+            return Status::failure(error::kRecordAlreadyHeld);
         }
         if (e != error::kAccessDenied) {
             return Status::failure(e);

@@ -7,7 +7,6 @@
 #include "storage/driver/MemoStore.h"
 #include "storage/driver/TableEntries.h"
 #include "storage/table/RowImage.h"
-#include "storage/tree/Locks.h"
 
 #include <algorithm>
 
@@ -103,9 +102,9 @@ Status KeyedDriver::put(DeclaredFile& file) {
     }
     if (table.heldRecord != recordId) {
         releaseHold(table);
-        const int e = table.file->handle().tryLock(locks::recordByte(recordId), 1);
-        if (e != 0) {
-            return Status::failure(e == error::kAccessDenied ? error::kAccessDenied : e);
+        bool heldHere = false;
+        if (const int e = takeLockByte(table, recordId, heldHere); e != 0) {
+            return Status::failure(e);
         }
         table.heldRecord = recordId;
     }
@@ -176,11 +175,11 @@ Status KeyedDriver::deleteRow(DeclaredFile& file) {
     }
     if (table.heldRecord != recordId) {
         // Held by another: the row is not available to delete.
-        const int e = table.file->handle().tryLock(locks::recordByte(recordId), 1);
-        if (e != 0) {
+        bool heldHere = false;
+        if (takeLockByte(table, recordId, heldHere) != 0) {
             return Status::failure(error::kRecordNotAvailable);
         }
-        (void)table.file->handle().unlock(locks::recordByte(recordId), 1);
+        dropLockByte(table, recordId);
     }
     std::optional<std::vector<std::uint8_t>> stored;
     if (Status s = storedRow(table, recordId, stored); !s) {

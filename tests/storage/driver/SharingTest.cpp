@@ -169,3 +169,38 @@ TEST(TwoProcessTest, HoldAndWatchAcrossProcesses) {
 
 } // namespace
 } // namespace shv::storage::test
+
+namespace shv::storage::test {
+namespace {
+
+// Two tables of one process on one file share its handle: a hold or table lock of one is
+// refused to the other at once instead of being waited for (only this thread could let go).
+TEST_F(DriverTest, HoldsAndLocksBetweenTablesOfOneProcess) {
+    Table first("people.shv");
+    createAndOpen(first, kDenyNoneMode);
+    const std::uint32_t ann = addPerson(first, "Ann", "Oslo", 30);
+    Table second("people.shv");
+    ASSERT_EQ(files().open(second.file, kDenyNoneMode).error, 0);
+
+    ASSERT_EQ(files().hold(first.file).error, 0);
+    ASSERT_EQ(files().get(first.file, ann).error, 0);
+    ASSERT_EQ(files().hold(second.file).error, 0); // no time limit: still no endless wait
+    EXPECT_EQ(files().get(second.file, ann).error, error::kRecordAlreadyHeld);
+    ASSERT_EQ(files().get(second.file, ann).error, 0);
+    EXPECT_EQ(files().put(second.file).error, error::kAccessDenied);
+    EXPECT_EQ(files().deleteRow(second.file).error, error::kRecordNotAvailable);
+    // Holding it again by the same table keeps the hold.
+    ASSERT_EQ(files().hold(first.file).error, 0);
+    ASSERT_EQ(files().get(first.file, ann).error, 0);
+    ASSERT_EQ(files().release(first.file).error, 0);
+    EXPECT_EQ(files().put(second.file).error, 0);
+
+    ASSERT_EQ(files().lock(first.file).error, 0);
+    EXPECT_EQ(files().lock(second.file).error, error::kFileAlreadyLocked);
+    ASSERT_EQ(files().close(first.file).error, 0); // closing gives the lock up
+    EXPECT_EQ(files().lock(second.file).error, 0);
+    ASSERT_EQ(files().close(second.file).error, 0);
+}
+
+} // namespace
+} // namespace shv::storage::test
