@@ -238,3 +238,41 @@ TEST_F(DriverTest, StreamDefersCommitsUntilFlush) {
 
 } // namespace
 } // namespace shv::storage::test
+
+namespace shv::storage::test {
+namespace {
+
+TEST_F(DriverTest, TransactionOverTwoFilesCommitsBothOrNeither) {
+    Table a("a.shv");
+    Table b("b.shv");
+    createAndOpen(a);
+    createAndOpen(b);
+    std::string answer;
+    ASSERT_EQ(files().send(a.file, "TCF=/control.tcf", answer).error, 0);
+    ASSERT_EQ(files().send(a.file, "TCF", answer).error, 0);
+    EXPECT_EQ(answer, "/control.tcf");
+    DeclaredFile* both[] = {&a.file, &b.file};
+
+    ASSERT_EQ(files().logout(1, both).error, 0);
+    addPerson(a, "Ann", "Oslo", 30);
+    addPerson(b, "Bob", "Rome", 40);
+    ASSERT_EQ(files().rollback().error, 0);
+    EXPECT_EQ(records(a), 0u);
+    EXPECT_EQ(records(b), 0u);
+
+    ASSERT_EQ(files().logout(1, both).error, 0);
+    addPerson(a, "Ann", "Oslo", 30);
+    addPerson(b, "Bob", "Rome", 40);
+    ASSERT_EQ(files().commit().error, 0);
+    EXPECT_TRUE(fs.exists("/control.tcf")); // two changed files go through the control files
+    ASSERT_EQ(files().close(a.file).error, 0);
+    ASSERT_EQ(files().close(b.file).error, 0);
+    session = std::make_unique<StorageSession>(fs);
+    ASSERT_EQ(files().open(a.file, kCatalogueMode).error, 0);
+    ASSERT_EQ(files().open(b.file, kCatalogueMode).error, 0);
+    EXPECT_EQ(walk(a, {}), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(walk(b, {}), (std::vector<std::string>{"Bob"}));
+}
+
+} // namespace
+} // namespace shv::storage::test
