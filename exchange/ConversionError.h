@@ -1,0 +1,30 @@
+#pragma once
+
+#include "storage/Status.h"
+#include "storage/driver/LastError.h"
+
+#include <string>
+#include <string_view>
+
+namespace shv::exchange {
+
+// The error that ended a conversion, as a value: the file interface's last error (code, text,
+// file) and the operation that failed. The window shows it as message(); the command-line tool
+// prints it with its code.
+struct ConversionError {
+    int code = storage::error::kNone;
+    std::string text;           // "File Not Found"
+    std::string file;           // the file the error happened on
+    std::string_view operation; // "OPEN", "CREATE", "NEXT", "APPEND", "FLUSH", "BUILD", "CLOSE"
+
+    bool ok() const { return code == storage::error::kNone; }
+    // "Error: " followed by the error's text, as the conversions report it.
+    std::string message() const { return "Error: " + text; }
+
+    // The last error of a file operation. An operating-system number without a text of the
+    // file interface (3, a missing directory) gets the system's description instead.
+    static ConversionError fromLastError(const storage::LastError& last,
+                                         std::string_view operation);
+};
+
+} // namespace shv::exchange

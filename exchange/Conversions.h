@@ -1,0 +1,91 @@
+#pragma once
+
+#include "catalogue/BookRecord.h"
+#include "exchange/ConversionError.h"
+#include "storage/driver/DeclaredFile.h"
+#include "storage/driver/FileInterface.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace shv::exchange {
+
+// What a conversion tells the window showing it. Every member may be left empty.
+struct ConversionEvents {
+    std::function<void()> showWindow;                   // the progress window appears
+    std::function<void()> exclamation;                  // TOCSV: one beep per record read
+    std::function<void(std::uint32_t COUNT)> showCount; // the count after each record
+    std::function<void()> closeWindow;                  // the progress window goes
+};
+
+// How a conversion ended: the records converted and the error that stopped it (none when the
+// whole source was converted).
+struct ConversionResult {
+    std::uint32_t COUNT = 0;
+    ConversionError error;
+    bool ok() const { return error.ok(); }
+};
+
+// The two conversions between a catalogue file and a comma-delimited file, from the point where
+// the file dialog has given the source name: each opens its own declarations REELVARIUM1 and
+// REELCSV through the file interface (which needs the "KEYED" and "BASIC" drivers registered),
+// copies every record in order and closes both files again. Neither asks anything or filters
+// records. Errors are returned, not shown.
+//
+// Beyond the plain loop, so that a damaged source cannot loop forever and a failure is never
+// reported as success:
+// - a NEXT that fails with any error other than 33 ends the loop and is reported;
+// - the FLUSH and the CLOSE of the file being written are examined (they write what the
+//   buffers still hold), and so is the BUILD of a new catalogue's keys.
+class TOCSV {
+public:
+    explicit TOCSV(storage::FileInterface& files, ConversionEvents events = {});
+
+    // Writes every record of the catalogue SOURCENAME into the new comma-delimited file
+    // TARGETNAME (replaced when it exists).
+    ConversionResult run(const std::string& SOURCENAME, const std::string& TARGETNAME);
+
+private:
+    // The conversion's own error check: 0 when the last file operation succeeded, else its
+    // error code, kept as the conversion's error.
+    int CHECKERROR(std::string_view operation);
+    void examine(std::string_view operation);
+
+    storage::FileInterface& files_;
+    ConversionEvents events_;
+    catalogue::BookRecord IN;
+    catalogue::BookRecord CSV;
+    storage::DeclaredFile REELVARIUM1;
+    storage::DeclaredFile REELCSV;
+    std::string CSVFILE;
+    std::string REEL1FILE;
+    std::uint32_t COUNT = 0;
+    ConversionError error_;
+};
+
+class FROMCSV {
+public:
+    explicit FROMCSV(storage::FileInterface& files, ConversionEvents events = {});
+
+    // Makes the catalogue TARGETNAME (an existing book table in it is replaced by an empty one)
+    // from every line of the comma-delimited file SOURCENAME, then builds its keys.
+    ConversionResult run(const std::string& SOURCENAME, const std::string& TARGETNAME);
+
+private:
+    int CHECKERROR(std::string_view operation);
+    void examine(std::string_view operation);
+
+    storage::FileInterface& files_;
+    ConversionEvents events_;
+    catalogue::BookRecord IN;
+    catalogue::BookRecord CSV;
+    storage::DeclaredFile REELVARIUM1;
+    storage::DeclaredFile REELCSV;
+    std::string CSVFILE;
+    std::string REEL1FILE;
+    std::uint32_t COUNT = 0;
+    ConversionError error_;
+};
+
+} // namespace shv::exchange

@@ -1,0 +1,103 @@
+// FROMCSV: a comma-delimited file into a new catalogue, one record per line, keys built at the
+// end.
+#include "exchange/AssignRecord.h"
+#include "exchange/Conversions.h"
+#include "exchange/ExchangeDeclarations.h"
+
+namespace shv::exchange {
+
+using storage::Status;
+namespace error = storage::error;
+
+namespace {
+storage::os::OpenMode conversionOpenMode() {
+    using storage::os::OpenMode;
+    return OpenMode::of(OpenMode::kReadWrite, OpenMode::kDenyWrite); // 22h
+}
+} // namespace
+
+FROMCSV::FROMCSV(storage::FileInterface& files, ConversionEvents events)
+    : files_(files), events_(std::move(events)) {}
+
+int FROMCSV::CHECKERROR(std::string_view operation) {
+    const int code = files_.lastError().ERRORCODE();
+    if (code != error::kNone && error_.ok()) {
+        error_ = ConversionError::fromLastError(files_.lastError(), operation);
+    }
+    return code;
+}
+
+void FROMCSV::examine(std::string_view operation) {
+    (void)CHECKERROR(operation);
+}
+
+ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& TARGETNAME) {
+    // 1. Clear the records.
+    IN.clear();
+    CSV.clear();
+    COUNT = 0;
+    error_ = {};
+    // 3. The names (the dialog of step 2 is the caller's).
+    CSVFILE = SOURCENAME;
+    REEL1FILE = TARGETNAME;
+    declareReelCsv(REELCSV, CSV, CSVFILE, false);
+    declareReelvarium1(REELVARIUM1, IN, REEL1FILE, true);
+
+    // 4. and 5. Open the text file, start at its first byte, replace the catalogue table.
+    files_.open(REELCSV, conversionOpenMode());
+    if (CHECKERROR("OPEN") == 0) {
+        files_.set(REELCSV);
+        files_.create(REELVARIUM1);
+        if (CHECKERROR("CREATE") == 0) {
+            files_.open(REELVARIUM1, conversionOpenMode());
+            if (CHECKERROR("OPEN") == 0) {
+                // 6. Defer the commits; the comma-delimited driver has no streaming (80).
+                files_.stream(REELVARIUM1);
+                files_.stream(REELCSV);
+                if (events_.showWindow) {
+                    events_.showWindow();
+                }
+                // 7. The loop.
+                for (;;) {
+                    const Status read = files_.next(REELCSV);
+                    if (read.error == error::kRecordNotAvailable) {
+                        files_.flush(REELVARIUM1);
+                        examine("FLUSH"); // the commit of the appended records
+                        files_.flush(REELCSV);
+                        files_.build(REELVARIUM1); // every key from the records
+                        examine("BUILD");
+                        break;
+                    }
+                    if (!read.ok()) {
+                        examine("NEXT"); // an unreadable source ends the loop
+                        break;
+                    }
+                    // APPEND leaves the keys to the BUILD at the end.
+                    ASSIGNRECORD(CSV, IN);
+                    files_.append(REELVARIUM1);
+                    if (CHECKERROR("APPEND") != 0) {
+                        break;
+                    }
+                    ++COUNT;
+                    if (events_.showCount) {
+                        events_.showCount(COUNT);
+                    }
+                }
+            }
+        }
+    }
+    // 9. Close both, also when not open (the error of that goes unread).
+    const bool written = REELVARIUM1.state.has(storage::statebit::kOpen);
+    files_.close(REELVARIUM1);
+    if (written) {
+        examine("CLOSE");
+    }
+    files_.close(REELCSV);
+    // 10.
+    if (events_.closeWindow) {
+        events_.closeWindow();
+    }
+    return {COUNT, error_};
+}
+
+} // namespace shv::exchange
