@@ -15,7 +15,7 @@ constexpr OptionSpec kPutOptions[] = {{"id", true}, {"set", true, true}};
 constexpr OptionSpec kDeleteOptions[] = {{"id", true}};
 constexpr OptionSpec kBuildOptions[] = {{"key", true}, {"full"}};
 
-constexpr std::array<CommandSpec, 7> kTable = {{
+constexpr std::array<CommandSpec, 9> kTable = {{
     {"create", "FILE [--force]",
      "make a new catalogue holding only its header record (--force replaces a file)",
      kCreateOptions, runCreate},
@@ -29,11 +29,17 @@ constexpr std::array<CommandSpec, 7> kTable = {{
      runDump},
     {"add", "FILE --set LABEL=VALUE ... [--deleted]",
      "add a book as a save does and print its record id", kAddOptions, runAdd},
-    {"put", "FILE --id N --set LABEL=VALUE ...", "change fields of the row with record id N",
+    {"put", "FILE --id N --set LABEL=VALUE ...",
+     "change fields of the row with record id N in place; a new title or author\n"
+     "      rebuilds MOV:TITLEKEY and MOV:AUTHORKEY",
      kPutOptions, runPut},
     {"delete", "FILE --id N", "delete the row with record id N", kDeleteOptions, runDelete},
     {"build", "FILE [--key LABEL] [--full]",
      "build every key, or one; --full builds them from scratch", kBuildOptions, runBuild},
+    {"export", "FILE CSV", "write every record of the catalogue into the comma-delimited file CSV",
+     {}, runExport, 2},
+    {"import", "CSV FILE", "make the catalogue FILE from every line of the comma-delimited file",
+     {}, runImport, 2},
 }};
 
 void printUsage(std::FILE* out) {
@@ -103,7 +109,7 @@ int runTool(std::span<const std::string> arguments, const Console& console) {
                 return kExitOk;
             }
         }
-        const auto parsed = parseArguments(rest, command.options, 1);
+        const auto parsed = parseArguments(rest, command.options, command.positionalCount);
         if (!parsed) {
             console.message(std::string(command.name) + ": " + parsed.message());
             printCommandUsage(console.err, command);
