@@ -15,6 +15,7 @@ ConversionError ConversionError::fromLastError(const storage::LastError& last,
     error.text = last.ERROR();
     error.file = last.ERRORFILE();
     error.operation = operation;
+    error.fileErrorCode = last.FILEERRORCODE();
     if (error.text.empty() && error.code != storage::error::kNone) {
         error.text = error.code == kPathNotFound ? "Path Not Found" : std::strerror(error.code);
     }

@@ -16,6 +16,7 @@ struct ConversionError {
     std::string text;           // "File Not Found"
     std::string file;           // the file the error happened on
     std::string_view operation; // "OPEN", "CREATE", "NEXT", "APPEND", "FLUSH", "BUILD", "CLOSE"
+    int fileErrorCode = 0;      // for error 90: the engine's status number
 
     bool ok() const { return code == storage::error::kNone; }
     // "Error: " followed by the error's text, as the conversions report it.

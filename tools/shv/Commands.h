@@ -3,6 +3,7 @@
 #include "tools/shv/Arguments.h"
 #include "tools/shv/Console.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ struct CommandSpec {
     std::string_view summary;
     std::span<const OptionSpec> options;
     int (*run)(const ParsedArguments& arguments, const Console& console);
+    std::size_t positionalCount = 1; // the arguments it takes besides its options
 };
 
 int runCreate(const ParsedArguments& arguments, const Console& console);
@@ -26,6 +28,8 @@ int runAdd(const ParsedArguments& arguments, const Console& console);
 int runPut(const ParsedArguments& arguments, const Console& console);
 int runDelete(const ParsedArguments& arguments, const Console& console);
 int runBuild(const ParsedArguments& arguments, const Console& console);
+int runExport(const ParsedArguments& arguments, const Console& console);
+int runImport(const ParsedArguments& arguments, const Console& console);
 
 std::span<const CommandSpec> commands();
 
