@@ -29,7 +29,9 @@ constexpr std::array<CommandSpec, 9> kTable = {{
      runDump},
     {"add", "FILE --set LABEL=VALUE ... [--deleted]",
      "add a book as a save does and print its record id", kAddOptions, runAdd},
-    {"put", "FILE --id N --set LABEL=VALUE ...", "change fields of the row with record id N",
+    {"put", "FILE --id N --set LABEL=VALUE ...",
+     "change fields of the row with record id N in place; a new title or author\n"
+     "      rebuilds MOV:TITLEKEY and MOV:AUTHORKEY",
      kPutOptions, runPut},
     {"delete", "FILE --id N", "delete the row with record id N", kDeleteOptions, runDelete},
     {"build", "FILE [--key LABEL] [--full]",
