@@ -53,7 +53,7 @@ constexpr std::array<CommandSpec, 9> kTable = {{
 void printUsage(std::FILE* out) {
     std::fputs("Usage: shv COMMAND [ARGUMENTS]\n"
                "\n"
-               "Create, check, dump and edit Shelvarium catalogue files.\n"
+               "Create, check, dump, import, export and edit Shelvarium catalogue files.\n"
                "\n"
                "Commands:\n",
                out);
