@@ -317,5 +317,83 @@ TEST(EntryTreeTest, PrefixSearchesStayInsideTheirRange) {
     EXPECT_FALSE(found);
 }
 
+// A store whose freed slots are filled by a chosen page, as the zones do with the last page of
+// a zone; the move goes through the tree's reference update like every zone move.
+class FillingPageStore : public MemoryPageStore {
+public:
+    Status freePage(Page& page) override {
+        const std::int32_t freed = page.number;
+        pages.erase(freed);
+        auto fill = moveOnFree.find(freed);
+        if (fill == moveOnFree.end()) {
+            return Status::success();
+        }
+        auto node = pages.extract(fill->second);
+        if (node.empty()) {
+            return Status::corrupt(1735);
+        }
+        node.key() = freed;
+        node.mapped().number = freed;
+        Page& moved = pages.insert(std::move(node)).position->second;
+        const std::int32_t from = fill->second;
+        moveOnFree.erase(fill);
+        return tree->updateReference(moved, from, freed);
+    }
+
+    EntryTree* tree = nullptr;
+    std::map<std::int32_t, std::int32_t> moveOnFree;
+};
+
+TEST(EntryTreeMoveTest, AnEmptiedPageWhoseSlotIsFilledByItsOwnParent) {
+    FillingPageStore store;
+    EntryTree tree(store);
+    store.tree = &tree;
+    // Long keys: few entries per leaf and few separators per index page, so three levels.
+    const std::string padding(240, 'p');
+    for (int i = 0; i < 1200; ++i) {
+        ASSERT_TRUE(tree.insert(makeEntry(keyFor(static_cast<std::uint32_t>(i)) + padding,
+                                          std::string(200, 'v')))
+                        .ok());
+    }
+    Page* root = nullptr;
+    ASSERT_TRUE(store.loadPage(store.rootNumber(), root).ok());
+    ASSERT_EQ(root->level, 2);
+    // The last index page of level 1 and its children.
+    Page* parent = nullptr;
+    ASSERT_TRUE(store.loadPage(root->children.back(), parent).ok());
+    ASSERT_GE(parent->children.size(), 2u);
+    const std::vector<std::int32_t> children = parent->children;
+    auto keysOf = [&](std::int32_t number) {
+        Page* page = nullptr;
+        EXPECT_TRUE(store.loadPage(number, page).ok());
+        std::vector<std::vector<std::uint8_t>> keys;
+        for (const Entry& e : page->entries) {
+            keys.emplace_back(e.key().begin(), e.key().end());
+        }
+        return keys;
+    };
+    // Leave the parent with its last child only.
+    for (std::size_t i = 0; i + 1 < children.size(); ++i) {
+        for (const auto& key : keysOf(children[i])) {
+            ASSERT_TRUE(tree.remove(key).ok());
+        }
+    }
+    ASSERT_EQ(parent->children.size(), 1u);
+    // Emptying that child frees its slot, and the parent itself moves into it, the way a
+    // parent that is the last page of the same zone would.
+    const std::int32_t last = children.back();
+    const std::int32_t parentNumber = parent->number;
+    store.moveOnFree[last] = parentNumber;
+    const std::size_t rootChildren = root->children.size();
+    for (const auto& key : keysOf(last)) {
+        const Status s = tree.remove(key);
+        ASSERT_TRUE(s.ok()) << s.status;
+    }
+    EXPECT_EQ(store.pages.count(parentNumber), 0u) << "the parent moved away";
+    EXPECT_EQ(store.pages.count(last), 0u) << "the emptied parent left the tree too";
+    EXPECT_EQ(root->children.size(), rootChildren - 1);
+    expectSound(store);
+}
+
 } // namespace
 } // namespace shv::storage
