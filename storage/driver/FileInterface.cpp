@@ -304,7 +304,7 @@ Status FileInterface::deleteRow(DeclaredFile& file) {
                [&](FileDriver& d) { return d.deleteRow(file); });
 }
 
-Status FileInterface::get(DeclaredFile& file, int key) {
+Status FileInterface::getByKey(DeclaredFile& file, int key) {
     return run(Operation::GetByKey, file, key,
                [&](FileDriver& d) { return d.getByKey(file, key); });
 }

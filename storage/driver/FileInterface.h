@@ -21,7 +21,10 @@ namespace shv::storage {
 // The one way the program reaches a file: every operation goes through the common steps
 // (damage check, state checks, the driver's work, commit or deferral, state bits, last error)
 // and then to the driver the declared file names. Drivers register under their names
-// ("KEYED", "BASIC").
+// ("KEYED", "BASIC"). A declared file must outlive its open (CLOSE it before it goes away).
+//
+// Keys are given by number from 0 in declaration order; a number the table does not have is
+// error 47.
 class FileInterface {
 public:
     void registerDriver(std::string name, FileDriver& driver);
@@ -59,8 +62,11 @@ public:
     Status append(DeclaredFile& file);
     Status put(DeclaredFile& file);
     Status deleteRow(DeclaredFile& file);
-    Status get(DeclaredFile& file, int key);                // by the buffer's key value
-    Status get(DeclaredFile& file, std::uint32_t recordId); // by record id
+    // GET by the buffer's key value, by record id, and by key and record id (read by the
+    // record id; the key only has to be usable). The key form has its own name so that a
+    // record id held in a signed variable cannot be taken for a key number.
+    Status getByKey(DeclaredFile& file, int key);
+    Status get(DeclaredFile& file, std::uint32_t recordId);
     Status get(DeclaredFile& file, int key, std::uint32_t recordId);
     Status reget(DeclaredFile& file, int key, std::string_view position);
     Status set(DeclaredFile& file, const SetRequest& request = {});

@@ -201,10 +201,10 @@ Status KeyedDriver::settle(DeclaredFile& file, bool defer) {
 
 Status KeyedDriver::keyUsable(DeclaredFile& file, int key) {
     KeyedTable* table = tableOf(file);
-    if (table == nullptr || key < 0) {
+    if (table == nullptr || key == kFileOrder) {
         return Status::success();
     }
-    if (static_cast<std::size_t>(key) >= table->keys.size()) {
+    if (key < 0 || static_cast<std::size_t>(key) >= table->keys.size()) {
         return Status::failure(error::kInvalidRecordDeclaration);
     }
     if (table->keys[static_cast<std::size_t>(key)].runtimeIndex() &&

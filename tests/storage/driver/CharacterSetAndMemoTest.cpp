@@ -30,7 +30,7 @@ TEST_F(DriverTest, OemTableStoresConvertedStringsAndReadsThemBack) {
     Table plain("oem.shv");
     ASSERT_EQ(files().open(plain.file, kCatalogueMode).error, 0);
     plain.person("ren\xE9", "", 0);
-    ASSERT_EQ(files().get(plain.file, kNameKey).error, 0);
+    ASSERT_EQ(files().getByKey(plain.file, kNameKey).error, 0);
     EXPECT_EQ(plain.name(), name);
 }
 

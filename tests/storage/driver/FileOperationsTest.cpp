@@ -16,6 +16,12 @@ TEST_F(DriverTest, StateChecksRefuseWhatTheStateDoesNotAllow) {
     EXPECT_EQ(files().put(t.file).error, error::kRecordNotAvailable);
     std::string position;
     EXPECT_EQ(files().position(t.file, kFileOrder, position).error, error::kRecordNotAvailable);
+    // A key the table does not have.
+    EXPECT_EQ(files().set(t.file, {SetRequest::Form::KeyOrder, 3}).error,
+              error::kInvalidRecordDeclaration);
+    EXPECT_EQ(files().reset(t.file, -5, "abcd").error, error::kInvalidRecordDeclaration);
+    t.person("Ann", "", 0);
+    EXPECT_EQ(files().getByKey(t.file, 7).error, error::kInvalidRecordDeclaration);
     // The table is still usable after every refusal.
     addPerson(t, "Ann", "Oslo", 30);
     EXPECT_EQ(records(t), 1u);
@@ -158,7 +164,7 @@ TEST_F(DriverTest, CopyWholeFileAndTableByTable) {
     EXPECT_EQ(records(copied), 2u);
     t.person("bob", "", 0);
     copied.person("bob", "", 0);
-    ASSERT_EQ(files().get(copied.file, kNameKey).error, 0);
+    ASSERT_EQ(files().getByKey(copied.file, kNameKey).error, 0);
     std::uint32_t id = 0;
     ASSERT_EQ(files().pointer(copied.file, kFileOrder, id).error, 0);
     // other.shv issued 1 (table) and 2 (Zed); the copy took table 3 and base 4, so Bob (3 in

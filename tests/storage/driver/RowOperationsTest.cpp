@@ -61,7 +61,7 @@ TEST_F(DriverTest, DuplicateUniqueKeyChangesNothing) {
 
     // A PUT that would duplicate the unique key is undone as well.
     t.person("Bob", "", 0);
-    ASSERT_EQ(files().get(t.file, kNameKey).error, 0);
+    ASSERT_EQ(files().getByKey(t.file, kNameKey).error, 0);
     t.person("ann", "Rome", 41);
     EXPECT_EQ(files().put(t.file).error, error::kCreatesDuplicateKey);
     EXPECT_EQ(walk(t, {Form::KeyOrder, kAgeKey}), (std::vector<std::string>{"Ann", "Bob"}));
@@ -131,16 +131,16 @@ TEST_F(DriverTest, CaseInsensitiveKeyFindsRowsThroughGetAndSet) {
     addPerson(t, "SMITH", "Oslo", 30);
     addPerson(t, "Jones", "Rome", 40);
     t.person("smith", "", 0);
-    ASSERT_EQ(files().get(t.file, kNameKey).error, 0);
+    ASSERT_EQ(files().getByKey(t.file, kNameKey).error, 0);
     EXPECT_EQ(t.name(), "SMITH");
     EXPECT_EQ(t.age(), 30);
     t.person("JONES", "", 0);
     EXPECT_EQ(walk(t, {Form::KeyFromKeyValue, kNameKey}),
               (std::vector<std::string>{"Jones", "SMITH"}));
     t.person("nobody", "", 0);
-    EXPECT_EQ(files().get(t.file, kNameKey).error, error::kRecordNotFound);
+    EXPECT_EQ(files().getByKey(t.file, kNameKey).error, error::kRecordNotFound);
     t.person("", "Rome", 0);
-    ASSERT_EQ(files().get(t.file, kCityKey).error, 0);
+    ASSERT_EQ(files().getByKey(t.file, kCityKey).error, 0);
     EXPECT_EQ(t.name(), "Jones");
     // DUPLICATE looks for another row's entry: the current row (Jones) does not count.
     bool dup = false;
@@ -211,7 +211,7 @@ TEST_F(DriverTest, KeyEntriesOfDeletedRowsAreSkipped) {
     Table other("people.shv");
     ASSERT_EQ(files().open(other.file, kCatalogueMode).error, 0);
     other.person("bob", "", 0);
-    ASSERT_EQ(files().get(other.file, kNameKey).error, 0);
+    ASSERT_EQ(files().getByKey(other.file, kNameKey).error, 0);
     ASSERT_EQ(files().deleteRow(other.file).error, 0);
     ASSERT_EQ(files().next(t.file).error, 0);
     EXPECT_EQ(t.name(), "Cid");
