@@ -4,13 +4,36 @@
 
 namespace shv::storage {
 
+void PageCache::linkNewest(Slot& slot) {
+    slot.older = newestClean_;
+    slot.newer = nullptr;
+    if (newestClean_ != nullptr) {
+        newestClean_->newer = &slot;
+    } else {
+        oldestClean_ = &slot;
+    }
+    newestClean_ = &slot;
+}
+
+void PageCache::unlink(Slot& slot) {
+    (slot.older != nullptr ? slot.older->newer : oldestClean_) = slot.newer;
+    (slot.newer != nullptr ? slot.newer->older : newestClean_) = slot.older;
+    slot.older = nullptr;
+    slot.newer = nullptr;
+}
+
 Page* PageCache::find(std::int32_t number) {
     auto it = slots_.find(number);
     if (it == slots_.end()) {
         return nullptr;
     }
-    it->second.lastUse = ++clock_;
-    return &it->second.page;
+    Slot& slot = it->second;
+    slot.lastUse = ++clock_;
+    if (!slot.changed && newestClean_ != &slot) {
+        unlink(slot);
+        linkNewest(slot);
+    }
+    return &slot.page;
 }
 
 Page& PageCache::insert(Page page, bool changed) {
@@ -21,6 +44,9 @@ Page& PageCache::insert(Page page, bool changed) {
     slot.changed = changed;
     slot.lastUse = ++clock_;
     changed_ += changed ? 1 : 0;
+    if (!changed) {
+        linkNewest(slot);
+    }
     return slot.page;
 }
 
@@ -34,6 +60,7 @@ Page& PageCache::insertChanged(Page page) {
 void PageCache::markChanged(const Page& page) {
     auto it = slots_.find(page.number);
     if (it != slots_.end() && !it->second.changed) {
+        unlink(it->second);
         it->second.changed = true;
         ++changed_;
     }
@@ -52,6 +79,7 @@ bool PageCache::renumber(std::int32_t from, std::int32_t to) {
     if (node.empty()) {
         return false;
     }
+    // Node handles move the node itself: the slot keeps its address and its list links.
     node.key() = to;
     node.mapped().page.number = to;
     slots_.insert(std::move(node));
@@ -61,13 +89,18 @@ bool PageCache::renumber(std::int32_t from, std::int32_t to) {
 void PageCache::erase(std::int32_t number) {
     auto it = slots_.find(number);
     if (it != slots_.end()) {
-        changed_ -= it->second.changed ? 1 : 0;
+        if (it->second.changed) {
+            --changed_;
+        } else {
+            unlink(it->second);
+        }
         slots_.erase(it);
     }
 }
 
 std::vector<Page*> PageCache::changedPages() {
     std::vector<Page*> pages;
+    pages.reserve(changed_);
     for (auto& [number, slot] : slots_) {
         if (slot.changed) {
             pages.push_back(&slot.page);
@@ -77,40 +110,65 @@ std::vector<Page*> PageCache::changedPages() {
 }
 
 void PageCache::markAllClean() {
+    // The pages that were changed join the clean list in the order of their last use.
+    std::vector<Slot*> joining;
+    joining.reserve(changed_);
     for (auto& [number, slot] : slots_) {
-        slot.changed = false;
+        if (slot.changed) {
+            slot.changed = false;
+            joining.push_back(&slot);
+        }
     }
     changed_ = 0;
+    if (joining.empty()) {
+        return;
+    }
+    std::sort(joining.begin(), joining.end(),
+              [](const Slot* a, const Slot* b) { return a->lastUse < b->lastUse; });
+    // Merge both lists by last use, rebuilding the clean list from scratch.
+    std::vector<Slot*> clean;
+    clean.reserve(slots_.size());
+    for (Slot* s = oldestClean_; s != nullptr; s = s->newer) {
+        clean.push_back(s);
+    }
+    std::vector<Slot*> merged(clean.size() + joining.size());
+    std::merge(clean.begin(), clean.end(), joining.begin(), joining.end(), merged.begin(),
+               [](const Slot* a, const Slot* b) { return a->lastUse < b->lastUse; });
+    oldestClean_ = nullptr;
+    newestClean_ = nullptr;
+    for (Slot* s : merged) {
+        linkNewest(*s);
+    }
 }
 
 void PageCache::dropClean() {
     std::erase_if(slots_, [](const auto& item) { return !item.second.changed; });
+    oldestClean_ = nullptr;
+    newestClean_ = nullptr;
 }
 
 void PageCache::clear() {
     slots_.clear();
     changed_ = 0;
+    oldestClean_ = nullptr;
+    newestClean_ = nullptr;
 }
 
 void PageCache::trim() {
     for (;;) {
         const std::size_t clean = cleanCount();
-        if (clean < kMayTrim) {
+        if (clean < kMayTrim || oldestClean_ == nullptr) {
             return;
         }
-        auto oldest = slots_.end();
-        for (auto it = slots_.begin(); it != slots_.end(); ++it) {
-            if (!it->second.changed &&
-                (oldest == slots_.end() || it->second.lastUse < oldest->second.lastUse)) {
-                oldest = it;
-            }
-        }
+        Slot& oldest = *oldestClean_;
         // Below the upper limit the oldest page goes only when at least as many page uses as
         // there are clean pages have passed since it was last used.
-        if (clean < kAlwaysTrim && clock_ - oldest->second.lastUse < clean) {
+        if (clean < kAlwaysTrim && clock_ - oldest.lastUse < clean) {
             return;
         }
-        slots_.erase(oldest);
+        const std::int32_t number = oldest.page.number;
+        unlink(oldest);
+        slots_.erase(number);
     }
 }
 

@@ -44,12 +44,20 @@ private:
         Page page;
         bool changed = false;
         std::uint64_t lastUse = 0;
+        // The clean pages form a list from the least to the most recently used, so that a
+        // trim finds its candidate at once instead of searching every page held.
+        Slot* older = nullptr;
+        Slot* newer = nullptr;
     };
     Page& insert(Page page, bool changed);
+    void linkNewest(Slot& slot);
+    void unlink(Slot& slot);
 
-    std::map<std::int32_t, Slot> slots_;
+    std::map<std::int32_t, Slot> slots_; // map nodes stay put, so the list links stay valid
     std::size_t changed_ = 0;
     std::uint64_t clock_ = 0;
+    Slot* oldestClean_ = nullptr;
+    Slot* newestClean_ = nullptr;
 };
 
 } // namespace shv::storage
