@@ -2,6 +2,8 @@
 
 #include "storage/container/ContainerStatus.h"
 
+#include <cstring>
+
 namespace shv::storage {
 
 namespace {
@@ -52,30 +54,47 @@ CountResult getCount(std::span<const std::uint8_t> in, std::size_t& pos, std::si
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint8_t> area) {
+    const std::uint8_t* const a = area.data();
+    const std::size_t n = area.size();
     std::vector<std::uint8_t> out;
+    out.reserve(n / 4 + 64);
     std::size_t literalFrom = 0; // first byte not yet written
-    std::size_t i = 0;
     bool anyRun = false;
-    while (i < area.size()) {
-        std::size_t runEnd = i + 1;
-        while (runEnd < area.size() && area[runEnd] == area[i])
-            ++runEnd;
-        if (runEnd - i >= kMinRun) {
-            anyRun = true;
-            // The literal group ends with the run's first byte; the repeat copies it again.
-            putCount(out, i + 1 - literalFrom);
-            out.insert(out.end(), area.begin() + static_cast<std::ptrdiff_t>(literalFrom),
-                       area.begin() + static_cast<std::ptrdiff_t>(i + 1));
-            putCount(out, runEnd - i - 1);
-            literalFrom = runEnd;
+    // The area is a sequence of maximal blocks of equal bytes; every block of kMinRun or more
+    // is a run. The first position from a block start where kMinRun equal bytes begin is
+    // itself a block start, so runs are found by looking for that.
+    std::size_t i = 0;
+    while (i + kMinRun <= n) {
+        if (a[i] != a[i + 1] || a[i] != a[i + 2] || a[i] != a[i + 3]) {
+            ++i;
+            continue;
         }
+        const std::uint8_t b = a[i];
+        std::size_t runEnd = i + kMinRun;
+        // Long runs (blank fields) are compared a word at a time.
+        std::uint64_t pattern = 0x0101010101010101ULL * b;
+        while (runEnd + 8 <= n) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, a + runEnd, 8);
+            if (word != pattern)
+                break;
+            runEnd += 8;
+        }
+        while (runEnd < n && a[runEnd] == b)
+            ++runEnd;
+        anyRun = true;
+        // The literal group ends with the run's first byte; the repeat copies it again.
+        putCount(out, i + 1 - literalFrom);
+        out.insert(out.end(), a + literalFrom, a + i + 1);
+        putCount(out, runEnd - i - 1);
+        literalFrom = runEnd;
         i = runEnd;
     }
     if (!anyRun)
         return std::nullopt;
     // The final literal group: the single byte 00 when the area ends with a run.
-    putCount(out, area.size() - literalFrom);
-    out.insert(out.end(), area.begin() + static_cast<std::ptrdiff_t>(literalFrom), area.end());
+    putCount(out, n - literalFrom);
+    out.insert(out.end(), a + literalFrom, a + n);
     return out;
 }
 
