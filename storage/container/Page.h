@@ -18,6 +18,16 @@ struct Entry {
     std::size_t length() const { return bytes.size(); }
 };
 
+// The entry with this key part and value part.
+inline Entry makeEntry(std::span<const std::uint8_t> key, std::span<const std::uint8_t> value) {
+    Entry entry;
+    entry.bytes.reserve(key.size() + value.size());
+    entry.bytes.assign(key.begin(), key.end());
+    entry.bytes.insert(entry.bytes.end(), value.begin(), value.end());
+    entry.keyLength = static_cast<std::uint16_t>(key.size());
+    return entry;
+}
+
 // A page in memory: its entries in ascending order and, on index pages (level > 0), the page
 // number of each entry's child.
 struct Page {

@@ -26,11 +26,11 @@ Status writeCollation(EntryTree& tree, std::uint32_t tableId, const Collation& c
 }
 
 Status writeFreshBookkeeping(EntryTree& tree, std::uint32_t tableId, std::size_t keys) {
-    if (Status s = storeBookkeeping(tree, tableId, entrykind::kTableItself, {}); !s) {
+    if (Status s = writeBookkeeping(tree, tableId, entrykind::kTableItself, {}); !s) {
         return s;
     }
     for (std::size_t k = 0; k < keys; ++k) {
-        if (Status s = storeBookkeeping(tree, tableId, static_cast<std::uint8_t>(k), {}); !s) {
+        if (Status s = writeBookkeeping(tree, tableId, static_cast<std::uint8_t>(k), {}); !s) {
             return s;
         }
     }

@@ -84,7 +84,7 @@ Status KeyedDriver::send(DeclaredFile& file, std::string_view option, std::strin
                 return Status::success(); // not a number: the flags stay
             }
             value->second = flags;
-            return checked(table, storeBookkeeping(table.tree(), table.tableId,
+            return checked(table, writeBookkeeping(table.tree(), table.tableId,
                                                    entrykind::kTableItself, *value));
         }
         return Status::success();

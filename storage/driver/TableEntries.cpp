@@ -4,15 +4,6 @@
 
 namespace shv::storage {
 
-Entry makeEntry(std::span<const std::uint8_t> key, std::span<const std::uint8_t> value) {
-    Entry entry;
-    entry.bytes.reserve(key.size() + value.size());
-    entry.bytes.insert(entry.bytes.end(), key.begin(), key.end());
-    entry.bytes.insert(entry.bytes.end(), value.begin(), value.end());
-    entry.keyLength = static_cast<std::uint16_t>(key.size());
-    return entry;
-}
-
 Status forEachWithPrefix(EntryTree& tree, Key prefix,
                          const std::function<bool(const Entry&)>& visit) {
     std::optional<Entry> entry;
@@ -99,24 +90,6 @@ Status writeDefinitionBlocks(EntryTree& tree, std::uint32_t tableId,
         }
     }
     return Status::success();
-}
-
-Status findBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
-                       std::optional<BookkeepingValue>& value) {
-    value.reset();
-    std::optional<Entry> entry;
-    if (Status s = tree.find(bookkeepingKey({tableId, index}), entry); !s) {
-        return s;
-    }
-    if (entry) {
-        value = parseBookkeepingValue(entry->value());
-    }
-    return Status::success();
-}
-
-Status storeBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
-                        const BookkeepingValue& value) {
-    return tree.put(makeEntry(bookkeepingKey({tableId, index}), bookkeepingValue(value)));
 }
 
 } // namespace shv::storage

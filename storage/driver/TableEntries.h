@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Status.h"
+#include "storage/keys/KeyBookkeeping.h"
 #include "storage/table/DefinitionBlocks.h"
 #include "storage/table/EntryKeys.h"
 #include "storage/tree/EntryTree.h"
@@ -33,12 +34,5 @@ Status readDefinitionBlocks(EntryTree& tree, std::uint32_t tableId,
                             std::vector<DefinitionBlock>& blocks);
 Status writeDefinitionBlocks(EntryTree& tree, std::uint32_t tableId,
                              std::span<const DefinitionBlock> blocks);
-
-Status findBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
-                       std::optional<BookkeepingValue>& value);
-Status storeBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
-                        const BookkeepingValue& value);
-
-Entry makeEntry(std::span<const std::uint8_t> key, std::span<const std::uint8_t> value);
 
 } // namespace shv::storage

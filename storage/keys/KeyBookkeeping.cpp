@@ -1,9 +1,21 @@
 #include "storage/keys/KeyBookkeeping.h"
 
 #include "storage/keys/KeyBuild.h"
-#include "storage/keys/TreeEntry.h"
 
 namespace shv::storage {
+
+Status findBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
+                       std::optional<BookkeepingValue>& value) {
+    value.reset();
+    std::optional<Entry> entry;
+    if (Status s = tree.find(bookkeepingKey({tableId, index}), entry); !s) {
+        return s;
+    }
+    if (entry) {
+        value = parseBookkeepingValue(entry->value());
+    }
+    return Status::success();
+}
 
 Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
                        BookkeepingValue& value) {
@@ -24,7 +36,7 @@ Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t inde
 
 Status writeBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
                         const BookkeepingValue& value) {
-    return tree.put(treeEntry(bookkeepingKey({tableId, index}), bookkeepingValue(value)));
+    return tree.put(makeEntry(bookkeepingKey({tableId, index}), bookkeepingValue(value)));
 }
 
 } // namespace shv::storage

@@ -5,12 +5,16 @@
 #include "storage/tree/EntryTree.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace shv::storage {
 
 // The bookkeeping entries of a table: one for the table itself (index 0xF3: row count and
 // flags word) and one per key (entry count and rebuild mark).
 
+// Looks the bookkeeping value of `index` up; a missing or malformed entry leaves `value` empty.
+Status findBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
+                       std::optional<BookkeepingValue>& value);
 // Reads the bookkeeping value of `index` (a key number, or entrykind::kTableItself). A missing
 // entry or a value that is not two words is an internal failure (error 90).
 Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,

@@ -1,12 +1,12 @@
 #include "storage/keys/KeyBuild.h"
 
+#include "storage/container/Page.h"
 #include "storage/keys/BuildProgressMeter.h"
 #include "storage/keys/KeyBookkeeping.h"
 #include "storage/keys/KeyEntry.h"
 #include "storage/keys/KeyValue.h"
 #include "storage/keys/OptionalKey.h"
 #include "storage/keys/TableRowScan.h"
-#include "storage/keys/TreeEntry.h"
 #include "storage/table/EntryKeys.h"
 #include "storage/tree/EntryOrder.h"
 
@@ -194,7 +194,7 @@ private:
     Status insertItem(const SortItem& item) {
         const KeyEntry made =
             makeKeyEntry(key_.duplicates(), address_, item.keyValue, item.recordId);
-        const Entry entry = treeEntry(made.key, made.value);
+        const Entry entry = makeEntry(made.key, made.value);
         std::optional<Entry> existing;
         if (Status s = tree_.find(entry.key(), existing); !s) {
             return s;
@@ -273,7 +273,7 @@ Status storeCollationEntry(EntryTree& tree, std::uint32_t tableId, const Collati
     CollationValue stored;
     stored.oem = oem;
     stored.collation = collation.bytes;
-    return tree.put(treeEntry(collationKey(tableId), collationValue(stored)));
+    return tree.put(makeEntry(collationKey(tableId), collationValue(stored)));
 }
 
 } // namespace shv::storage

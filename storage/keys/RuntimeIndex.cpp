@@ -1,5 +1,6 @@
 #include "storage/keys/RuntimeIndex.h"
 
+#include "storage/container/Page.h"
 #include "storage/keys/BuildProgressMeter.h"
 #include "storage/keys/IndexComponentText.h"
 #include "storage/keys/KeyBookkeeping.h"
@@ -7,7 +8,6 @@
 #include "storage/keys/KeyValue.h"
 #include "storage/keys/OptionalKey.h"
 #include "storage/keys/TableRowScan.h"
-#include "storage/keys/TreeEntry.h"
 #include "storage/table/EntryKeys.h"
 #include "storage/tree/EntryOrder.h"
 
@@ -118,7 +118,7 @@ bool RuntimeIndex::KeyOrder::operator()(std::span<const std::uint8_t> a,
 }
 
 void RuntimeIndex::copyOut(Entries::const_iterator at, std::optional<Entry>& entry) {
-    entry = treeEntry(at->first, at->second);
+    entry = makeEntry(at->first, at->second);
 }
 
 Status RuntimeIndex::find(Key key, std::optional<Entry>& entry) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "KeyTestSupport.h"
+#include "storage/container/Page.h"
 #include "storage/keys/Collation.h"
 #include "storage/keys/KeyBookkeeping.h"
 #include "storage/keys/KeyBuild.h"
 #include "storage/keys/KeyDescription.h"
 #include "storage/keys/KeyEntry.h"
 #include "storage/keys/KeyEntrySource.h"
-#include "storage/keys/TreeEntry.h"
 #include "storage/os/FaultyFileSystem.h"
 #include "storage/os/MemoryFileSystem.h"
 #include "storage/table/EntryKeys.h"
@@ -184,7 +184,7 @@ protected:
         if (oem) {
             convertRowToOem(definition.fields, stored);
         }
-        if (Status s = tree.insert(treeEntry(dataRowKey({tableId, recordId}), stored)); !s) {
+        if (Status s = tree.insert(makeEntry(dataRowKey({tableId, recordId}), stored)); !s) {
             return s;
         }
         rows[recordId] = programRow;
@@ -211,7 +211,7 @@ protected:
                     return s;
                 }
                 if (entry) {
-                    if (Status s = tree.insert(treeEntry(entry->key, entry->value)); !s) {
+                    if (Status s = tree.insert(makeEntry(entry->key, entry->value)); !s) {
                         return s;
                     }
                     ++book.count;
@@ -237,7 +237,7 @@ protected:
                 convertRowToOem(definition.fields, stored);
             }
             rows[recordId] = programRow;
-            return file->tree().replace(treeEntry(dataRowKey({tableId, recordId}), stored));
+            return file->tree().replace(makeEntry(dataRowKey({tableId, recordId}), stored));
         });
     }
 

@@ -153,7 +153,7 @@ TEST_F(KeyBuildTest, FullBuildStartsAtOneAndReplacesStaleEntries) {
     modify([&] {
         const KeyEntry ghost =
             makeKeyEntry(true, {tableId, sample::kNameKey}, bytesOf("zed       "), 40);
-        return file->tree().insert(treeEntry(ghost.key, ghost.value));
+        return file->tree().insert(makeEntry(ghost.key, ghost.value));
     });
     const EntryMap stale = allEntries();
     ASSERT_TRUE(build(sample::kNumberKey).ok());
@@ -181,7 +181,7 @@ TEST_F(KeyBuildTest, BuildOnlyKeyIsRebuiltFromItsMark) {
     const KeyEntry below =
         makeKeyEntry(true, {tableId, sample::kNameIndex}, bytesOf("old       "), 1);
     modify([&] {
-        Status s = file->tree().insert(treeEntry(below.key, below.value));
+        Status s = file->tree().insert(makeEntry(below.key, below.value));
         return s ? writeBookkeeping(file->tree(), tableId, sample::kNameIndex, {4, 3}) : s;
     });
     ASSERT_TRUE(build(sample::kNameIndex).ok());
@@ -335,7 +335,7 @@ TEST_F(KeyBuildTest, DamagedTableEntriesAreInternalFailures) {
     modify([&] { return file->tree().remove(bookkeepingKey({tableId, sample::kCityKey})); });
     EXPECT_EQ(build(sample::kCityKey), Status::corrupt(keybuildstatus::kMissingBookkeeping));
 
-    modify([&] { return file->tree().insert(treeEntry(dataRowKey({tableId, 50}), bytesOf("x"))); });
+    modify([&] { return file->tree().insert(makeEntry(dataRowKey({tableId, 50}), bytesOf("x"))); });
     EXPECT_EQ(build(sample::kNumberKey), Status::corrupt(keybuildstatus::kBadDataRow));
 }
 

@@ -182,7 +182,7 @@ TEST_F(RuntimeIndexTest, SearchesAnswerAsTheEntryTreeDoes) {
         ASSERT_TRUE(mirror->beginOperation(true).ok());
         std::vector<Bytes> probes;
         for (const auto& [key, value] : entries) {
-            ASSERT_TRUE(mirror->tree().insert(treeEntry(key, value)).ok());
+            ASSERT_TRUE(mirror->tree().insert(makeEntry(key, value)).ok());
             probes.push_back(key);
         }
         ASSERT_TRUE(mirror->endOperation().ok());
