@@ -15,6 +15,9 @@ namespace shv::storage {
 class DriverTable {
 public:
     virtual ~DriverTable() = default;
+    // The layout the table is used with (the program's declaration, or the stored layout when
+    // the program declared no record); none when the driver keeps no layout of its own.
+    virtual const TableDeclaration* layout() const { return nullptr; }
 };
 
 // A declared file: the program's declaration of a table and everything the file interface and

@@ -63,11 +63,11 @@ Status KeyedDriver::openTable(DeclaredFile& file, os::OpenMode mode) {
             s = readDefinitionBlocks(table->tree(), *id, blocks);
         }
         if (s.ok()) {
-            s = definitionAtOpen(file.declaration, blocks, table->layout, table->stored);
+            s = definitionAtOpen(file.declaration, blocks, table->usedLayout, table->stored);
         }
-        for (std::size_t k = 0; s.ok() && k < table->layout.keys.size(); ++k) {
+        for (std::size_t k = 0; s.ok() && k < table->usedLayout.keys.size(); ++k) {
             KeyDescription description;
-            s = describeDeclaredKey(table->layout.keys[k], table->layout, description);
+            s = describeDeclaredKey(table->usedLayout.keys[k], table->usedLayout, description);
             table->keys.push_back(std::move(description));
         }
         std::optional<Entry> collation;
@@ -95,26 +95,26 @@ Status KeyedDriver::openTable(DeclaredFile& file, os::OpenMode mode) {
         }
     }
     if (s.ok() && file.declaration.recordLength == 0) {
-        file.ownedRecord.assign(table->layout.recordLength, 0);
+        file.ownedRecord.assign(table->usedLayout.recordLength, 0);
         file.record = file.ownedRecord;
     }
-    if (s.ok() && file.record.size() < table->layout.recordLength) {
+    if (s.ok() && file.record.size() < table->usedLayout.recordLength) {
         s = Status::failure(error::kInvalidRecordDeclaration);
     }
     if (!s.ok()) {
         (void)registry_.release(physical);
         return s;
     }
-    if (file.declaration.recordLength == 0 || file.memos.size() != table->layout.memos.size()) {
-        file.memos.resize(table->layout.memos.size());
+    if (file.declaration.recordLength == 0 || file.memos.size() != table->usedLayout.memos.size()) {
+        file.memos.resize(table->usedLayout.memos.size());
         for (std::size_t i = 0; i < file.memos.size(); ++i) {
-            if (!table->layout.memos[i].blob &&
-                file.memos[i].size() != table->layout.memos[i].size) {
-                file.memos[i].assign(table->layout.memos[i].size, ' ');
+            if (!table->usedLayout.memos[i].blob &&
+                file.memos[i].size() != table->usedLayout.memos[i].size) {
+                file.memos[i].assign(table->usedLayout.memos[i].size, ' ');
             }
         }
     }
-    table->readImage.assign(table->layout.recordLength, 0);
+    table->readImage.assign(table->usedLayout.recordLength, 0);
     table->runtimeIndexes.resize(table->keys.size());
     for (std::size_t k = 0; k < table->keys.size(); ++k) {
         if (table->keys[k].runtimeIndex()) {

@@ -58,14 +58,14 @@ Status KeyedDriver::records(DeclaredFile& file, int key, std::uint32_t& count) {
 Status KeyedDriver::bytes(DeclaredFile& file, std::uint64_t& bytes) {
     KeyedTable& table = *tableOf(file);
     if (file.state.has(statebit::kCurrentRow)) {
-        bytes = table.layout.recordLength;
+        bytes = table.usedLayout.recordLength;
         return Status::success();
     }
     std::uint32_t rows = 0;
     if (Status s = records(file, kFileOrder, rows); !s) {
         return s;
     }
-    bytes = std::uint64_t{rows} * table.layout.recordLength;
+    bytes = std::uint64_t{rows} * table.usedLayout.recordLength;
     return Status::success();
 }
 

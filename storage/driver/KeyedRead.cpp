@@ -26,7 +26,7 @@ Status KeyedDriver::storedRow(KeyedTable& table, std::uint32_t recordId,
     if (!entry) {
         return Status::success();
     }
-    if (entry->value().size() != table.layout.recordLength) {
+    if (entry->value().size() != table.usedLayout.recordLength) {
         return Status::failure(error::kInvalidDataFile);
     }
     row.emplace(entry->value().begin(), entry->value().end());
@@ -89,7 +89,7 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
         releaseHold(table);
     }
     std::optional<std::vector<std::uint8_t>> row;
-    if (dataRow != nullptr && dataRow->value().size() == table.layout.recordLength) {
+    if (dataRow != nullptr && dataRow->value().size() == table.usedLayout.recordLength) {
         row.emplace(dataRow->value().begin(), dataRow->value().end());
         if (table.oem) {
             convertRowFromOem(table.stored.fields, *row);

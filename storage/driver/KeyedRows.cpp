@@ -48,7 +48,7 @@ Status KeyedDriver::writeRow(DeclaredFile& file, bool append) {
     }
     const std::uint32_t recordId = identifierFrom(identifier);
     const std::vector<std::uint8_t> row(file.record.begin(),
-                                        file.record.begin() + table.layout.recordLength);
+                                        file.record.begin() + table.usedLayout.recordLength);
     EntryChanges changes(table.tree());
     std::vector<KeyBookkeepingChange> bookkeeping;
     Status s = keepKeysInStep(table, append ? RowChange::Append : RowChange::Add, std::nullopt,
@@ -132,7 +132,7 @@ Status KeyedDriver::put(DeclaredFile& file) {
         }
     }
     const std::vector<std::uint8_t> row(file.record.begin(),
-                                        file.record.begin() + table.layout.recordLength);
+                                        file.record.begin() + table.usedLayout.recordLength);
     EntryChanges changes(table.tree());
     Status s;
     if (row != *stored) {

@@ -155,7 +155,7 @@ const char* typeName(FieldType type) {
 Status KeyedDriver::getProperty(DeclaredFile& file, std::string_view property, int index,
                                 std::string& value) {
     KeyedTable* table = tableOf(file);
-    const TableDeclaration& layout = table != nullptr ? table->layout : file.declaration;
+    const TableDeclaration& layout = table != nullptr ? table->usedLayout : file.declaration;
     const std::string name = upper(property);
     const auto at = static_cast<std::size_t>(index - 1);
     if (name == "FULLBUILD") {

@@ -48,7 +48,8 @@ public:
     PhysicalFile* file = nullptr;
     std::uint32_t tableId = 0;
     TableAddress address;
-    TableDeclaration layout; // the program's declaration, or the stored layout
+    TableDeclaration usedLayout; // the program's declaration, or the stored layout
+    const TableDeclaration* layout() const override { return &usedLayout; }
     StoredDefinition stored;
     std::vector<KeyDescription> keys;
     Collation collation = Collation::programDefault();

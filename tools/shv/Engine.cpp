@@ -1,6 +1,5 @@
 #include "tools/shv/Engine.h"
 
-#include "storage/driver/KeyedTable.h"
 #include "storage/os/OsFile.h"
 #include "storage/table/TableAddress.h"
 
@@ -82,8 +81,9 @@ Status OpenTable::rollback() {
 }
 
 const storage::TableDeclaration& OpenTable::layout() const {
-    const auto* table = dynamic_cast<const storage::KeyedTable*>(file_.driverTable.get());
-    return table != nullptr ? table->layout : file_.declaration;
+    const storage::TableDeclaration* used =
+        file_.driverTable != nullptr ? file_.driverTable->layout() : nullptr;
+    return used != nullptr ? *used : file_.declaration;
 }
 
 storage::os::OpenMode catalogueOpenMode() {
