@@ -38,19 +38,21 @@ struct ConversionResult {
 // - a NEXT that fails with any error other than 33 ends the loop and is reported;
 // - the FLUSH and the CLOSE of the file being written are examined (they write what the
 //   buffers still hold), and so is the BUILD of a new catalogue's keys.
-class TOCSV {
-public:
-    explicit TOCSV(storage::FileInterface& files, ConversionEvents events = {});
+// What both conversions hold: the file interface, the window's events, the two record buffers
+// and declarations, the file names, the count and the error that ended the run.
+class Conversion {
+protected:
+    Conversion(storage::FileInterface& files, ConversionEvents events);
 
-    // Writes every record of the catalogue SOURCENAME into the new comma-delimited file
-    // TARGETNAME (replaced when it exists).
-    ConversionResult run(const std::string& SOURCENAME, const std::string& TARGETNAME);
-
-private:
     // The conversion's own error check: 0 when the last file operation succeeded, else its
-    // error code, kept as the conversion's error.
+    // error code, kept as the conversion's error (the first one counts).
     int CHECKERROR(std::string_view operation);
-    void examine(std::string_view operation);
+    // Step 1: clear the records, the count and the error.
+    void start();
+    ConversionResult finish() const { return {COUNT, error_}; }
+    void show() const;
+    void showCount() const;
+    void closeWindow() const;
 
     storage::FileInterface& files_;
     ConversionEvents events_;
@@ -64,28 +66,24 @@ private:
     ConversionError error_;
 };
 
-class FROMCSV {
+class TOCSV : private Conversion {
 public:
-    explicit FROMCSV(storage::FileInterface& files, ConversionEvents events = {});
+    explicit TOCSV(storage::FileInterface& files, ConversionEvents events = {})
+        : Conversion(files, std::move(events)) {}
+
+    // Writes every record of the catalogue SOURCENAME into the new comma-delimited file
+    // TARGETNAME (replaced when it exists).
+    ConversionResult run(const std::string& SOURCENAME, const std::string& TARGETNAME);
+};
+
+class FROMCSV : private Conversion {
+public:
+    explicit FROMCSV(storage::FileInterface& files, ConversionEvents events = {})
+        : Conversion(files, std::move(events)) {}
 
     // Makes the catalogue TARGETNAME (an existing book table in it is replaced by an empty one)
     // from every line of the comma-delimited file SOURCENAME, then builds its keys.
     ConversionResult run(const std::string& SOURCENAME, const std::string& TARGETNAME);
-
-private:
-    int CHECKERROR(std::string_view operation);
-    void examine(std::string_view operation);
-
-    storage::FileInterface& files_;
-    ConversionEvents events_;
-    catalogue::BookRecord IN;
-    catalogue::BookRecord CSV;
-    storage::DeclaredFile REELVARIUM1;
-    storage::DeclaredFile REELCSV;
-    std::string CSVFILE;
-    std::string REEL1FILE;
-    std::uint32_t COUNT = 0;
-    ConversionError error_;
 };
 
 } // namespace shv::exchange

@@ -2,6 +2,7 @@
 
 #include "catalogue/BookRecord.h"
 #include "storage/driver/DeclaredFile.h"
+#include "storage/os/OsFile.h"
 #include "storage/table/TableDeclaration.h"
 
 #include <string>
@@ -20,6 +21,10 @@ storage::TableDeclaration reelCsvDeclaration(bool createAllowed);
 // the table (catalogue/BookDeclaration.h), so a catalogue made through it is the kind the main
 // window makes and opens. It carries the create attribute where a conversion writes it.
 storage::TableDeclaration reelvarium1Declaration(bool createAllowed);
+
+// How the conversions open both files: read and write, others may only read (22h).
+constexpr storage::os::OpenMode kConversionOpenMode =
+    storage::os::OpenMode::of(storage::os::OpenMode::kReadWrite, storage::os::OpenMode::kDenyWrite);
 
 // Binds `declared` as REELCSV over the record buffer `CSV`, named by `CSVFILE`.
 void declareReelCsv(storage::DeclaredFile& declared, catalogue::BookRecord& CSV,

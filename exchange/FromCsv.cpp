@@ -9,34 +9,9 @@ namespace shv::exchange {
 using storage::Status;
 namespace error = storage::error;
 
-namespace {
-storage::os::OpenMode conversionOpenMode() {
-    using storage::os::OpenMode;
-    return OpenMode::of(OpenMode::kReadWrite, OpenMode::kDenyWrite); // 22h
-}
-} // namespace
-
-FROMCSV::FROMCSV(storage::FileInterface& files, ConversionEvents events)
-    : files_(files), events_(std::move(events)) {}
-
-int FROMCSV::CHECKERROR(std::string_view operation) {
-    const int code = files_.lastError().ERRORCODE();
-    if (code != error::kNone && error_.ok()) {
-        error_ = ConversionError::fromLastError(files_.lastError(), operation);
-    }
-    return code;
-}
-
-void FROMCSV::examine(std::string_view operation) {
-    (void)CHECKERROR(operation);
-}
-
 ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& TARGETNAME) {
     // 1. Clear the records.
-    IN.clear();
-    CSV.clear();
-    COUNT = 0;
-    error_ = {};
+    start();
     // 3. The names (the dialog of step 2 is the caller's).
     CSVFILE = SOURCENAME;
     REEL1FILE = TARGETNAME;
@@ -44,32 +19,30 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
     declareReelvarium1(REELVARIUM1, IN, REEL1FILE, true);
 
     // 4. and 5. Open the text file, start at its first byte, replace the catalogue table.
-    files_.open(REELCSV, conversionOpenMode());
+    files_.open(REELCSV, kConversionOpenMode);
     if (CHECKERROR("OPEN") == 0) {
         files_.set(REELCSV);
         files_.create(REELVARIUM1);
         if (CHECKERROR("CREATE") == 0) {
-            files_.open(REELVARIUM1, conversionOpenMode());
+            files_.open(REELVARIUM1, kConversionOpenMode);
             if (CHECKERROR("OPEN") == 0) {
                 // 6. Defer the commits; the comma-delimited driver has no streaming (80).
                 files_.stream(REELVARIUM1);
                 files_.stream(REELCSV);
-                if (events_.showWindow) {
-                    events_.showWindow();
-                }
+                show();
                 // 7. The loop.
                 for (;;) {
                     const Status read = files_.next(REELCSV);
                     if (read.error == error::kRecordNotAvailable) {
                         files_.flush(REELVARIUM1);
-                        examine("FLUSH"); // the commit of the appended records
+                        (void)CHECKERROR("FLUSH"); // the commit of the appended records
                         files_.flush(REELCSV);
                         files_.build(REELVARIUM1); // every key from the records
-                        examine("BUILD");
+                        (void)CHECKERROR("BUILD");
                         break;
                     }
                     if (!read.ok()) {
-                        examine("NEXT"); // an unreadable source ends the loop
+                        (void)CHECKERROR("NEXT"); // an unreadable source ends the loop
                         break;
                     }
                     // APPEND leaves the keys to the BUILD at the end.
@@ -79,9 +52,7 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
                         break;
                     }
                     ++COUNT;
-                    if (events_.showCount) {
-                        events_.showCount(COUNT);
-                    }
+                    showCount();
                 }
             }
         }
@@ -90,14 +61,12 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
     const bool written = REELVARIUM1.state.has(storage::statebit::kOpen);
     files_.close(REELVARIUM1);
     if (written) {
-        examine("CLOSE");
+        (void)CHECKERROR("CLOSE");
     }
     files_.close(REELCSV);
     // 10.
-    if (events_.closeWindow) {
-        events_.closeWindow();
-    }
-    return {COUNT, error_};
+    closeWindow();
+    return finish();
 }
 
 } // namespace shv::exchange
