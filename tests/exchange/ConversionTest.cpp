@@ -283,6 +283,45 @@ TEST_F(ConversionTest, AnUnreadableSourceEndsTheExportWithItsError) {
     }
 }
 
+// The same for an import: a text file whose reads fail half way ends the loop with the error;
+// the records appended before it stay in the new catalogue.
+TEST_F(ConversionTest, AnUnreadableSourceEndsTheImportWithItsError) {
+    std::string lines;
+    for (int i = 0; i < 60; ++i) {
+        lines +=
+            "\"Book " + std::to_string(i) + "\",\"\",0.00,\"" + std::string(3000, 'x') + "\"\r\n";
+    }
+    putText("/books/list.csv", lines);
+    FaultyFileSystem faulty(fileSystem);
+    std::size_t readsAtTen = 0;
+    {
+        ConversionEvents events;
+        events.showCount = [&](std::uint32_t count) {
+            if (count == 10) {
+                readsAtTen = faulty.calls(FaultyCall::kRead);
+            }
+        };
+        ConversionSession session(faulty);
+        ASSERT_TRUE(
+            FROMCSV(session.files(), events).run("/books/list.csv", "/books/list.SHV").ok());
+    }
+    ASSERT_GT(readsAtTen, 0u);
+    ASSERT_EQ(fileSystem.remove("/books/list.SHV"), 0); // the second run makes it anew as well
+    faulty.resetCounters();
+    faulty.failFrom(FaultyCall::kRead, readsAtTen + 1, EIO); // every read after the tenth book
+    ConversionSession session(faulty);
+    const ConversionResult result =
+        FROMCSV(session.files()).run("/books/list.csv", "/books/list.SHV");
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error.operation, "NEXT");
+    EXPECT_EQ(result.error.code, EIO);
+    EXPECT_GE(result.COUNT, 10u);
+    EXPECT_LT(result.COUNT, 60u);
+    faulty.clearFaults();
+    EXPECT_EQ(readCatalogue(fileSystem, "/books/list.SHV").size(), result.COUNT);
+    EXPECT_EQ(text("/books/list.csv"), lines);
+}
+
 // Writes that fail on the way (a full disk) are reported, wherever they happen: at an APPEND
 // that writes out a full buffer, or at the FLUSH or CLOSE that write and flush the rest.
 TEST_F(ConversionTest, AFailedWriteOfTheTextFileIsReportedNotSuccess) {

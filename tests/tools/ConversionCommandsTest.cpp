@@ -123,6 +123,7 @@ TEST_F(ConversionCommandsTest, FailuresExitWithTwoAndTheErrorsTextAndCode) {
         {{"export", shv, scratch.file("nowhere/books.csv")}, "Path Not Found (3)"},
         // The source itself as the target: refused while the source is open, nothing lost.
         {{"export", shv, shv}, "Access Denied (5)"},
+        {{"import", shv, shv}, "Access Denied (5)"},
         {{"import", scratch.file("missing.csv"), shv}, "File Not Found (2)"},
     };
     for (const auto& c : cases) {
