@@ -39,8 +39,8 @@ Status buildKeys(KeyedTable& table, DeclaredFile& file, const BuildRequest& requ
             return Status::failure(error::kInvalidIndexString);
         }
         KeyDescription description;
-        if (Status s = describeRuntimeKey(table.keys[key].flags, request.components, table.usedLayout,
-                                          description);
+        if (Status s = describeRuntimeKey(table.keys[key].flags, request.components,
+                                          table.usedLayout, description);
             !s) {
             return s;
         }
