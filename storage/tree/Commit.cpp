@@ -58,7 +58,7 @@ Status PhysicalFile::commit() {
     return commitPhase2();
 }
 
-Status PhysicalFile::placePages() {
+Status PhysicalFile::placePages(LeafImages& leafImages) {
     // Pages already placed first, in ascending number, then new pages in creation order.
     std::vector<Page*> work = cache_.changedPages();
     std::stable_partition(work.begin(), work.end(), [](const Page* p) { return p->number >= 0; });
@@ -71,6 +71,11 @@ Status PhysicalFile::placePages() {
             return s;
         }
         const auto units = static_cast<std::uint32_t>(image.size() / format::kUnitSize);
+        if (!page->isIndex()) {
+            // Placing moves pages but changes no leaf's entries: its image stays good for the
+            // write but for its own address.
+            leafImages[page] = image;
+        }
         if (page->number >= 0) {
             std::uint32_t current = 0;
             if (Status s = zones_.zoneOf(page->number, current); !s) {
@@ -118,7 +123,8 @@ Status PhysicalFile::commitPhase1() {
     copy.lastIdentifier = header_.lastIdentifier;
     const std::uint64_t oldEnd = committed_.logicalEnd();
 
-    Status s = placePages();
+    LeafImages leafImages;
+    Status s = placePages(leafImages);
     std::uint64_t logStart = 0;
     if (s) {
         zones_.toHeader(header_);
@@ -143,7 +149,10 @@ Status PhysicalFile::commitPhase1() {
             s = Status::corrupt(treestatus::kPageInNoZone);
             break;
         }
-        if (s = encodePage(*page, image); !s) {
+        if (auto cached = leafImages.find(page); cached != leafImages.end()) {
+            image = std::move(cached->second);
+            setOwnAddress(image, page->number);
+        } else if (s = encodePage(*page, image); !s) {
             break;
         }
         const std::uint64_t address = format::pageAddress(page->number);

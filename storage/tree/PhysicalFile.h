@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace shv::storage {
@@ -138,7 +139,9 @@ private:
     Status readHeaderFromDisk(FileHeader& header, bool& newFile);
     Status refreshFromDisk();
     Status recover(const FileHeader& disk);
-    Status placePages();
+    // The encoded images of the leaves placed, kept for the write that follows.
+    using LeafImages = std::unordered_map<const Page*, std::vector<std::uint8_t>>;
+    Status placePages(LeafImages& leafImages);
     Status writeChangedPages();
     void takeHeader(const FileHeader& header);
     void releaseOperationLocks();
