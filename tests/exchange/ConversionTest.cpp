@@ -265,7 +265,7 @@ TEST_F(ConversionTest, AnUnreadableSourceEndsTheExportWithItsError) {
     }
     const std::size_t reads = faulty.calls(FaultyCall::kRead);
     ASSERT_GT(reads, 10u);
-    for (int failure : {EIO, error::kAccessDenied}) {
+    for (int failure : {EIO, EFBIG}) {
         faulty.clearFaults();
         faulty.resetCounters();
         faulty.failFrom(FaultyCall::kRead, reads / 2, failure);
@@ -320,6 +320,34 @@ TEST_F(ConversionTest, AnUnreadableSourceEndsTheImportWithItsError) {
     faulty.clearFaults();
     EXPECT_EQ(readCatalogue(fileSystem, "/books/list.SHV").size(), result.COUNT);
     EXPECT_EQ(text("/books/list.csv"), lines);
+}
+
+// A catalogue whose pages are damaged half way: the engine reports 90 and keeps refusing the
+// table, which a loop that only stops at 33 would read for ever.
+TEST_F(ConversionTest, ADamagedCatalogueEndsTheExportWithError90) {
+    std::vector<BookRecord> books{headerRecord()};
+    for (int i = 0; i < 60; ++i) {
+        BookRecord b = book("Book " + std::to_string(i), "Author", 0, i + 1);
+        b.CONTENTS = std::string(3000, static_cast<char>('a' + i % 26));
+        b.CAST = std::to_string(i * 7919);
+        books.push_back(b);
+    }
+    writeCatalogue(fileSystem, "/books/Home.shv", books);
+    std::vector<std::uint8_t> bytes = *fileSystem.contents("/books/Home.shv");
+    ASSERT_GT(bytes.size(), 8192u);
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 4096; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    }
+    ASSERT_EQ(fileSystem.setFile("/books/Home.shv", bytes), 0);
+
+    const ConversionResult result = exportTo("/books/Home.shv", "/books/Home.CSV");
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error.code, error::kFileSystemError) << result.error.text;
+    EXPECT_EQ(result.error.text, "File System Error");
+    EXPECT_NE(result.error.fileErrorCode, 0);
+    EXPECT_EQ(result.error.operation, "NEXT");
+    EXPECT_LT(result.COUNT, books.size());
+    EXPECT_EQ(csvLines(text("/books/Home.CSV")).size(), result.COUNT);
 }
 
 // Writes that fail on the way (a full disk) are reported, wherever they happen: at an APPEND
