@@ -124,8 +124,13 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         std::optional<Entry> entry;
         Status s;
         if (!isKeyKind(seq.kind)) {
-            // File order: the entry found is the data row itself.
-            if (seq.kind == Kind::FileStart) {
+            // File order: the entry found is the data row itself. A walk forward reads it in
+            // its page (no copy of the whole row on the way); `row` points at it until the
+            // tree is used again.
+            const Entry* row = nullptr;
+            if (seq.kind == Kind::PositionedFile && forward) {
+                s = table.tree().firstAfterInPlace(seq.position, row);
+            } else if (seq.kind == Kind::FileStart) {
                 s = firstOrLast(tree, rows, forward, entry);
             } else if (seq.kind == Kind::FileFromRecord) {
                 const EntryBytes key = dataRowKey({table.tableId, seq.recordId});
@@ -139,22 +144,27 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
             if (!s) {
                 return checked(table, s);
             }
-            if (!entry || !hasPrefix(entry->key(), rows)) {
+            if (entry) {
+                row = &*entry;
+            }
+            if (row == nullptr || !hasPrefix(row->key(), rows)) {
                 seq = Sequence{};
                 return Status::failure(error::kRecordNotAvailable);
             }
-            const auto rowKey = parseDataRowKey(entry->key());
+            const auto rowKey = parseDataRowKey(row->key());
             if (!rowKey) {
                 return Status::failure(error::kInvalidDataFile);
             }
+            // Taken before the read, which may use the tree (memos) and so move `row`.
+            std::vector<std::uint8_t> position(row->key().begin(), row->key().end());
             if (read) {
-                if (Status r = readRow(file, table, rowKey->recordId, found, &*entry); !r) {
+                if (Status r = readRow(file, table, rowKey->recordId, found, row); !r) {
                     return r;
                 }
             }
             found = true;
             seq.kind = Kind::PositionedFile;
-            seq.position.assign(entry->key().begin(), entry->key().end());
+            seq.position = std::move(position);
             seq.toFileOrder = false;
             return Status::success();
         }

@@ -17,9 +17,15 @@ TableRowScan::TableRowScan(EntryTree& tree, std::uint32_t tableId,
       rowPrefix_(tableKindPrefix(tableId, entrykind::kDataRow)) {}
 
 Status TableRowScan::next(std::uint32_t& recordId, bool& done) {
-    std::optional<Entry> entry;
-    const Status found =
-        started_ ? tree_.firstAfter(position_, entry) : tree_.firstAtOrAfter(position_, entry);
+    // The row is copied straight from its page into the row buffer.
+    const Entry* entry = nullptr;
+    Status found = Status::success();
+    if (!started_) {
+        found = tree_.findInPlace(position_, entry);
+    }
+    if (found && entry == nullptr) {
+        found = tree_.firstAfterInPlace(position_, entry);
+    }
     if (!found) {
         return found;
     }

@@ -25,6 +25,11 @@ public:
     Status find(Key key, std::optional<Entry>& entry);
     Status firstAfter(Key key, std::optional<Entry>& entry);
     Status lastBefore(Key key, std::optional<Entry>& entry);
+    // The same exact and first-after searches without a copy: `entry` points at the entry in
+    // its page (null when nothing is found) and stays valid only until the next search or
+    // change of the tree.
+    Status findInPlace(Key key, const Entry*& entry);
+    Status firstAfterInPlace(Key key, const Entry*& entry);
     // The exact entry, or else the first one after it.
     Status firstAtOrAfter(Key key, std::optional<Entry>& entry);
     // Table-range searches: the smallest and the largest entry whose key part starts with
@@ -60,9 +65,9 @@ private:
     Status findParent(std::uint8_t level, Key key, std::int32_t childNumber, Page*& parent,
                       std::size_t& position);
     Status repairUpwards(Page* page, Entry probe);
-    Status firstAfterIn(Page& page, Key key, std::optional<Entry>& entry);
+    Status firstAfterIn(Page& page, Key key, const Entry*& entry);
     Status lastBeforeIn(Page& page, Key key, std::optional<Entry>& entry);
-    Status firstIn(Page& page, std::optional<Entry>& entry);
+    Status firstIn(Page& page, const Entry*& entry);
     Status lastIn(Page& page, std::optional<Entry>& entry);
     Status forEachIn(Page& page, const std::function<bool(const Entry&)>& visit, bool& more,
                      std::set<std::int32_t>& seen);

@@ -28,8 +28,20 @@ std::size_t countBelow(const Page& page, Key key) {
 
 } // namespace
 
-Status EntryTree::find(Key key, std::optional<Entry>& entry) {
-    entry.reset();
+namespace {
+
+// The copying forms of the searches: the entry found, copied out of its page.
+Status copied(Status status, const Entry* found, std::optional<Entry>& entry) {
+    if (status && found != nullptr) {
+        entry = *found;
+    }
+    return status;
+}
+
+} // namespace
+
+Status EntryTree::findInPlace(Key key, const Entry*& entry) {
+    entry = nullptr;
     if (Status s = store_.refresh(); !s) {
         return s;
     }
@@ -42,16 +54,22 @@ Status EntryTree::find(Key key, std::optional<Entry>& entry) {
     }
     const std::size_t below = countNotAbove(*leaf, key);
     if (below > 0 && compareKeys(leaf->entries[below - 1].key(), key) == 0) {
-        entry = leaf->entries[below - 1];
+        entry = &leaf->entries[below - 1];
     }
     return Status::success();
 }
 
-Status EntryTree::firstAfterIn(Page& page, Key key, std::optional<Entry>& entry) {
+Status EntryTree::find(Key key, std::optional<Entry>& entry) {
+    entry.reset();
+    const Entry* found = nullptr;
+    return copied(findInPlace(key, found), found, entry);
+}
+
+Status EntryTree::firstAfterIn(Page& page, Key key, const Entry*& entry) {
     if (!page.isIndex()) {
         const std::size_t position = countNotAbove(page, key);
         if (position < page.entries.size()) {
-            entry = page.entries[position];
+            entry = &page.entries[position];
         }
         return Status::success();
     }
@@ -61,7 +79,7 @@ Status EntryTree::firstAfterIn(Page& page, Key key, std::optional<Entry>& entry)
     if (Status s = child(page, position, next); !s) {
         return s;
     }
-    if (Status s = firstAfterIn(*next, key, entry); !s || entry) {
+    if (Status s = firstAfterIn(*next, key, entry); !s || entry != nullptr) {
         return s;
     }
     // Nothing above the key in that child: the answer is the smallest entry of the next
@@ -75,7 +93,7 @@ Status EntryTree::firstAfterIn(Page& page, Key key, std::optional<Entry>& entry)
     return firstIn(*next, entry);
 }
 
-Status EntryTree::firstIn(Page& page, std::optional<Entry>& entry) {
+Status EntryTree::firstIn(Page& page, const Entry*& entry) {
     Page* current = &page;
     while (current->isIndex()) {
         Page* next = nullptr;
@@ -87,12 +105,12 @@ Status EntryTree::firstIn(Page& page, std::optional<Entry>& entry) {
     if (current->entries.empty()) {
         return Status::corrupt(treestatus::kEntryLinksInconsistent);
     }
-    entry = current->entries.front();
+    entry = &current->entries.front();
     return Status::success();
 }
 
-Status EntryTree::firstAfter(Key key, std::optional<Entry>& entry) {
-    entry.reset();
+Status EntryTree::firstAfterInPlace(Key key, const Entry*& entry) {
+    entry = nullptr;
     if (Status s = store_.refresh(); !s) {
         return s;
     }
@@ -104,6 +122,12 @@ Status EntryTree::firstAfter(Key key, std::optional<Entry>& entry) {
         return s;
     }
     return firstAfterIn(*page, key, entry);
+}
+
+Status EntryTree::firstAfter(Key key, std::optional<Entry>& entry) {
+    entry.reset();
+    const Entry* found = nullptr;
+    return copied(firstAfterInPlace(key, found), found, entry);
 }
 
 Status EntryTree::lastBeforeIn(Page& page, Key key, std::optional<Entry>& entry) {
