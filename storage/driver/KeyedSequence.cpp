@@ -223,7 +223,14 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         bool exists = false;
         if (recordId) {
             if (read) {
-                if (Status r = readRow(file, table, *recordId, exists); !r) {
+                // The row is read from its page, without a copy of the whole entry first.
+                const Entry* stored = nullptr;
+                if (Status r = checked(table, table.tree().findInPlace(
+                                                  dataRowKey({table.tableId, *recordId}), stored));
+                    !r) {
+                    return r;
+                }
+                if (Status r = readRow(file, table, *recordId, exists, stored); !r) {
                     return r;
                 }
             } else {
