@@ -40,4 +40,23 @@ int copyContents(OsFile& source, OsFile& target) {
     return target.flush();
 }
 
+int copyFile(FileSystem& fileSystem, const std::string& from, const std::string& to) {
+    std::unique_ptr<OsFile> input;
+    if (int result =
+            fileSystem.open(from, OpenMode::of(OpenMode::kReadOnly, OpenMode::kDenyWrite), input)) {
+        return result;
+    }
+    std::unique_ptr<OsFile> output;
+    if (int result =
+            fileSystem.create(to, OpenMode::of(OpenMode::kReadWrite, OpenMode::kDenyAll), output)) {
+        return result;
+    }
+    int result = copyContents(*input, *output);
+    output.reset();
+    if (result != 0) {
+        fileSystem.remove(to); // leave no half-copied file behind
+    }
+    return result;
+}
+
 } // namespace shv::storage::os

@@ -175,20 +175,7 @@ int MemoryFileSystem::copy(const std::string& from, const std::string& to) {
             return 0; // a file copied onto itself is already there
         }
     }
-    std::unique_ptr<OsFile> input;
-    if (int result = open(from, OpenMode::of(OpenMode::kReadOnly, OpenMode::kDenyWrite), input)) {
-        return result;
-    }
-    std::unique_ptr<OsFile> output;
-    if (int result = create(to, OpenMode::of(OpenMode::kReadWrite, OpenMode::kDenyAll), output)) {
-        return result;
-    }
-    int result = copyContents(*input, *output);
-    output.reset();
-    if (result != 0) {
-        remove(to); // leave no half-copied file behind
-    }
-    return result;
+    return copyFile(*this, from, to);
 }
 
 bool MemoryFileSystem::exists(const std::string& path) {
