@@ -40,6 +40,18 @@ Status checkLength(const Entry& entry) {
     return Status::success();
 }
 
+// What an insert and a replace check before touching the tree: the store is writing, the entry
+// fits on a page, and the pages seen are the file's current ones.
+Status readyToWrite(PageStore& store, const Entry& entry) {
+    if (!store.inWriteMode()) {
+        return Status::corrupt(treestatus::kInsertNotWriteMode);
+    }
+    if (Status s = checkLength(entry); !s) {
+        return s;
+    }
+    return store.refresh();
+}
+
 std::size_t lowerBound(const Page& page, Key key) {
     return static_cast<std::size_t>(
         std::lower_bound(page.entries.begin(), page.entries.end(), key,
@@ -50,13 +62,7 @@ std::size_t lowerBound(const Page& page, Key key) {
 } // namespace
 
 Status EntryTree::insert(const Entry& entry) {
-    if (!store_.inWriteMode()) {
-        return Status::corrupt(treestatus::kInsertNotWriteMode);
-    }
-    if (Status s = checkLength(entry); !s) {
-        return s;
-    }
-    if (Status s = store_.refresh(); !s) {
+    if (Status s = readyToWrite(store_, entry); !s) {
         return s;
     }
     if (!store_.hasTree()) {
@@ -219,13 +225,7 @@ Status EntryTree::repairUpwards(Page* page, Entry probe) {
 }
 
 Status EntryTree::replace(const Entry& entry) {
-    if (!store_.inWriteMode()) {
-        return Status::corrupt(treestatus::kInsertNotWriteMode);
-    }
-    if (Status s = checkLength(entry); !s) {
-        return s;
-    }
-    if (Status s = store_.refresh(); !s) {
+    if (Status s = readyToWrite(store_, entry); !s) {
         return s;
     }
     if (!store_.hasTree() || entry.keyLength == 0) {
