@@ -8,6 +8,7 @@
 #include "tools/shv/Commands.h"
 #include "tools/shv/Engine.h"
 #include "tools/shv/ExitCode.h"
+#include "tools/shv/TableChange.h"
 
 namespace shv::tool {
 
@@ -40,11 +41,8 @@ int runAdd(const ParsedArguments& arguments, const Console& console) {
     Engine engine;
     OpenTable table(engine, name, catalogue::bookEngineDeclaration());
     table.bind(catalogue::recordBytes(MOV));
-    if (Status s = table.open(catalogueOpenMode()); !s) {
-        return fileError(console, "cannot open " + name, s);
-    }
-    if (Status s = table.begin(); !s) {
-        return fileError(console, "cannot change " + name, s);
+    if (int exit = beginChange(table, name, console)) {
+        return exit;
     }
     // As a save writes a new version: derived fields, stamps of now, live (or not).
     catalogue::BUILDKEYS(MOV);
@@ -61,11 +59,8 @@ int runAdd(const ParsedArguments& arguments, const Console& console) {
     if (Status s = files.pointer(table.file(), storage::kFileOrder, recordId); !s) {
         return fileError(console, "cannot add the book to " + name, s);
     }
-    if (Status s = table.commit(); !s) {
-        return fileError(console, "cannot add the book to " + name, s);
-    }
-    if (Status s = table.close(); !s) {
-        return fileError(console, "cannot close " + name, s);
+    if (int exit = finishChange(table, name, "cannot add the book to " + name, console)) {
+        return exit;
     }
     console.print(std::to_string(recordId));
     return kExitOk;

@@ -27,4 +27,18 @@ std::optional<std::uint32_t> parseRecordId(std::string_view text) {
     return value;
 }
 
+int recordIdOption(const ParsedArguments& arguments, const Console& console,
+                   std::string_view command, std::uint32_t& recordId) {
+    const auto idText = arguments.value("id");
+    if (!idText) {
+        return usageError(console, command, "--id is missing");
+    }
+    const auto parsed = parseRecordId(*idText);
+    if (!parsed) {
+        return usageError(console, command, "'" + *idText + "' is no record id");
+    }
+    recordId = *parsed;
+    return kExitOk;
+}
+
 } // namespace shv::tool

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Status.h"
+#include "tools/shv/Arguments.h"
 #include "tools/shv/Console.h"
 
 #include <cstdint>
@@ -19,5 +20,10 @@ int fileError(const Console& console, const std::string& what, const storage::St
 
 // A record id as typed: decimal digits, 1 to 4294967295.
 std::optional<std::uint32_t> parseRecordId(std::string_view text);
+
+// The record id given with --id: kExitOk with `recordId` set, else the usage error reported for
+// `command` ("--id is missing", "'x' is no record id") and its exit status.
+int recordIdOption(const ParsedArguments& arguments, const Console& console,
+                   std::string_view command, std::uint32_t& recordId);
 
 } // namespace shv::tool

@@ -2,44 +2,31 @@
 #include "tools/shv/CommandSupport.h"
 #include "tools/shv/Commands.h"
 #include "tools/shv/Engine.h"
-#include "tools/shv/ExitCode.h"
+#include "tools/shv/TableChange.h"
 
 namespace shv::tool {
 
 int runDelete(const ParsedArguments& arguments, const Console& console) {
     using storage::Status;
-    const auto idText = arguments.value("id");
-    if (!idText) {
-        return usageError(console, "delete", "--id is missing");
-    }
-    const auto recordId = parseRecordId(*idText);
-    if (!recordId) {
-        return usageError(console, "delete", "'" + *idText + "' is no record id");
+    std::uint32_t recordId = 0;
+    if (int exit = recordIdOption(arguments, console, "delete", recordId)) {
+        return exit;
     }
     const std::string& name = arguments.positional().front();
     Engine engine;
     OpenTable table(engine, name, storage::TableDeclaration{}); // any table: the stored layout
-    if (Status s = table.open(catalogueOpenMode()); !s) {
-        return fileError(console, "cannot open " + name, s);
-    }
-    if (Status s = table.begin(); !s) {
-        return fileError(console, "cannot change " + name, s);
+    if (int exit = beginChange(table, name, console)) {
+        return exit;
     }
     storage::FileInterface& files = table.files();
-    const std::string what = "record " + std::to_string(*recordId) + " of " + name;
-    if (Status s = files.get(table.file(), *recordId); !s) {
+    const std::string what = "record " + std::to_string(recordId) + " of " + name;
+    if (Status s = files.get(table.file(), recordId); !s) {
         return fileError(console, "cannot read " + what, s);
     }
     if (Status s = files.deleteRow(table.file()); !s) {
         return fileError(console, "cannot delete " + what, s);
     }
-    if (Status s = table.commit(); !s) {
-        return fileError(console, "cannot delete " + what, s);
-    }
-    if (Status s = table.close(); !s) {
-        return fileError(console, "cannot close " + name, s);
-    }
-    return kExitOk;
+    return finishChange(table, name, "cannot delete " + what, console);
 }
 
 } // namespace shv::tool

@@ -7,6 +7,7 @@
 #include "tools/shv/Commands.h"
 #include "tools/shv/Engine.h"
 #include "tools/shv/ExitCode.h"
+#include "tools/shv/TableChange.h"
 
 namespace shv::tool {
 
@@ -21,13 +22,9 @@ constexpr std::uint16_t kDerived[] = {f::AUTHORKEY, f::TITLEKEY};
 
 int runPut(const ParsedArguments& arguments, const Console& console) {
     using storage::Status;
-    const auto idText = arguments.value("id");
-    if (!idText) {
-        return usageError(console, "put", "--id is missing");
-    }
-    const auto recordId = parseRecordId(*idText);
-    if (!recordId) {
-        return usageError(console, "put", "'" + *idText + "' is no record id");
+    std::uint32_t recordId = 0;
+    if (int exit = recordIdOption(arguments, console, "put", recordId)) {
+        return exit;
     }
     if (arguments.values("set").empty()) {
         return usageError(console, "put", "nothing to change: give --set LABEL=VALUE");
@@ -49,15 +46,12 @@ int runPut(const ParsedArguments& arguments, const Console& console) {
     Engine engine;
     OpenTable table(engine, name, catalogue::bookEngineDeclaration());
     table.bind(catalogue::recordBytes(MOV));
-    if (Status s = table.open(catalogueOpenMode()); !s) {
-        return fileError(console, "cannot open " + name, s);
-    }
-    if (Status s = table.begin(); !s) {
-        return fileError(console, "cannot change " + name, s);
+    if (int exit = beginChange(table, name, console)) {
+        return exit;
     }
     storage::FileInterface& files = table.files();
-    const std::string what = "record " + std::to_string(*recordId) + " of " + name;
-    if (Status s = files.get(table.file(), *recordId); !s) {
+    const std::string what = "record " + std::to_string(recordId) + " of " + name;
+    if (Status s = files.get(table.file(), recordId); !s) {
         return fileError(console, "cannot read " + what, s);
     }
     if (catalogue::Outcome applied = applyBookEdits(MOV, edits.value()); !applied) {
@@ -71,13 +65,7 @@ int runPut(const ParsedArguments& arguments, const Console& console) {
     if (Status s = files.put(table.file()); !s) {
         return fileError(console, "cannot write " + what, s);
     }
-    if (Status s = table.commit(); !s) {
-        return fileError(console, "cannot write " + what, s);
-    }
-    if (Status s = table.close(); !s) {
-        return fileError(console, "cannot close " + name, s);
-    }
-    return kExitOk;
+    return finishChange(table, name, "cannot write " + what, console);
 }
 
 } // namespace shv::tool
