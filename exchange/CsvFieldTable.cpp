@@ -1,5 +1,7 @@
 #include "exchange/CsvFieldTable.h"
 
+#include "storage/table/FieldTypeTraits.h"
+
 #include <algorithm>
 
 namespace shv::exchange {
@@ -35,22 +37,14 @@ bool isCsvValueType(FieldType type) {
 
 namespace {
 
-// The bytes of one element: fixed for the numeric types, declared for the others.
+// The bytes of one element: fixed for the numeric types (the engine's sizes, and those of
+// BFLOAT4 and BFLOAT8, which the engine keeps only as overlays), declared for the others.
 std::uint32_t elementSizeOf(const storage::FieldDeclaration& field) {
+    if (const std::uint16_t fixed = storage::fixedElementSize(field.type))
+        return fixed;
     switch (field.type) {
-    case FieldType::Byte:
-        return 1;
-    case FieldType::Short:
-    case FieldType::UShort:
-        return 2;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::Long:
-    case FieldType::ULong:
-    case FieldType::SReal:
     case FieldType::BFloat4:
         return 4;
-    case FieldType::Real:
     case FieldType::BFloat8:
         return 8;
     default:
