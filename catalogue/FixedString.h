@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/table/Blanks.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -33,13 +35,7 @@ template <std::size_t N> struct FixedString {
     }
 
     // The stored bytes without the trailing blanks.
-    std::string_view trimmed() const {
-        std::size_t length = N;
-        while (length > 0 && bytes[length - 1] == ' ') {
-            --length;
-        }
-        return {bytes.data(), length};
-    }
+    std::string_view trimmed() const { return storage::withoutTrailingBlanks({bytes.data(), N}); }
     std::string text() const { return std::string(trimmed()); }
     std::string_view view() const { return {bytes.data(), N}; }
     bool isBlank() const { return trimmed().empty(); }

@@ -1,5 +1,6 @@
 #include "catalogue/DayNumber.h"
 #include "catalogue/Picture.h"
+#include "storage/table/Blanks.h"
 
 #include <array>
 
@@ -58,12 +59,7 @@ std::string formatDate(const DatePicture&, std::int32_t number) {
 }
 
 Result<std::int32_t> parseDate(const DatePicture&, std::string_view typed, int referenceYear) {
-    while (!typed.empty() && typed.front() == ' ') {
-        typed.remove_prefix(1);
-    }
-    while (!typed.empty() && typed.back() == ' ') {
-        typed.remove_suffix(1);
-    }
+    typed = storage::withoutBlanks(typed);
     if (typed.empty()) {
         return std::int32_t{0};
     }

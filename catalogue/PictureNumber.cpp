@@ -1,4 +1,5 @@
 #include "catalogue/Picture.h"
+#include "storage/table/Blanks.h"
 
 namespace shv::catalogue {
 
@@ -31,16 +32,6 @@ std::string body(const NumberPicture& picture, const Decimal& value) {
         text += fraction;
     }
     return text;
-}
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
 }
 
 // Removes the commas of the integer part when they stand between groups of three digits.
@@ -123,7 +114,7 @@ std::string formatNumber(const NumberPicture& picture, std::int64_t value) {
 }
 
 Result<Decimal> parseNumber(const NumberPicture& picture, std::string_view typed) {
-    std::string text = trimmed(typed);
+    std::string text(storage::withoutBlanks(typed));
     const std::string quoted = "\"" + text + "\"";
     const auto notNumber = [&quoted] {
         return Result<Decimal>::failure(quoted + " is not a number.");
@@ -147,7 +138,7 @@ Result<Decimal> parseNumber(const NumberPicture& picture, std::string_view typed
         }
         ++i;
     }
-    std::string number = trimmed(std::string_view(text).substr(i));
+    std::string number(storage::withoutBlanks(std::string_view(text).substr(i)));
     if (number.empty()) {
         if (i > 0) {
             return notNumber();

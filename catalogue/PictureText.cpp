@@ -1,13 +1,10 @@
 #include "catalogue/Picture.h"
+#include "storage/table/Blanks.h"
 
 namespace shv::catalogue {
 
 std::string formatText(const TextPicture& picture, std::string_view text) {
-    text = text.substr(0, picture.width);
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
+    return std::string(storage::withoutTrailingBlanks(text.substr(0, picture.width)));
 }
 
 Result<std::string> parseText(const TextPicture& picture, std::string_view typed) {

@@ -1,22 +1,11 @@
 #include "catalogue/TextDate.h"
 
 #include "catalogue/Picture.h"
+#include "storage/table/Blanks.h"
 
 namespace shv::catalogue {
 
-namespace {
-
-std::string_view withoutBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-} // namespace
+using storage::withoutBlanks;
 
 std::optional<std::int32_t> textDateDay(std::string_view stored) {
     const std::string_view digits = withoutBlanks(stored);

@@ -1,5 +1,7 @@
 #include "exchange/CsvFile.h"
 
+#include "storage/table/Blanks.h"
+
 #include <chrono>
 #include <new>
 #include <thread>
@@ -9,16 +11,12 @@ namespace shv::exchange {
 using storage::Status;
 using storage::os::OpenMode;
 namespace error = storage::error;
+using storage::withoutTrailingBlanks;
 
 namespace {
 
 constexpr std::size_t kMaxPathLength = 259;
 constexpr int kPathNotFound = 3;
-
-std::string_view withoutTrailingBlanks(std::string_view name) {
-    const std::size_t end = name.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
-}
 
 } // namespace
 

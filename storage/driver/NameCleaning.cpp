@@ -1,5 +1,7 @@
 #include "storage/driver/NameCleaning.h"
 
+#include "storage/table/Blanks.h"
+
 namespace shv::storage {
 
 std::string cleanNewName(std::string_view name) {
@@ -10,12 +12,7 @@ std::string cleanNewName(std::string_view name) {
             cleaned.push_back(c);
         }
     }
-    const auto first = cleaned.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    const auto last = cleaned.find_last_not_of(' ');
-    return cleaned.substr(first, last - first + 1);
+    return std::string(withoutBlanks(cleaned));
 }
 
 } // namespace shv::storage

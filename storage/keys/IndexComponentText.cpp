@@ -1,5 +1,7 @@
 #include "storage/keys/IndexComponentText.h"
 
+#include "storage/table/Blanks.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -52,25 +54,17 @@ std::optional<std::uint16_t> fieldNamed(std::string_view name, std::span<const F
     });
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 template <typename Field>
 Status parse(std::string_view text, std::span<const Field> fields,
              std::vector<KeyComponent>& components) {
     std::vector<KeyComponent> parsed;
     for (std::size_t start = 0;;) {
         const std::size_t comma = text.find(',', start);
-        std::string_view part = trimBlanks(text.substr(start, comma - start));
+        std::string_view part = withoutBlanks(text.substr(start, comma - start));
         bool descending = false;
         if (!part.empty() && (part.front() == '+' || part.front() == '-')) {
             descending = part.front() == '-';
-            part = trimBlanks(part.substr(1));
+            part = withoutBlanks(part.substr(1));
         }
         if (part.empty()) {
             return Status::failure(error::kInvalidIndexString);

@@ -1,5 +1,7 @@
 #include "storage/table/TableAddress.h"
 
+#include "storage/table/Blanks.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -61,8 +63,7 @@ std::string TableAddress::fullName() const {
 Status parseTableAddress(std::string_view text, const TableAddressContext& context,
                          TableAddress& address) {
     const Status invalid = Status::failure(error::kInvalidFilename);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
+    text = withoutTrailingBlanks(text);
     if (text.empty())
         return invalid;
 

@@ -6,6 +6,7 @@
 #include "catalogue/PackedDecimal.h"
 #include "catalogue/TextDate.h"
 #include "catalogue/Windows1252.h"
+#include "storage/table/Blanks.h"
 #include "storage/table/RowFields.h"
 
 #include <charconv>
@@ -19,16 +20,6 @@ using catalogue::FieldInfo;
 using catalogue::FieldType;
 using catalogue::Outcome;
 using catalogue::Result;
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
@@ -56,7 +47,7 @@ bool allDigits(std::string_view text) {
 }
 
 Result<std::string> textDateDigits(std::string_view typed) {
-    const std::string_view text = trimmed(typed);
+    const std::string_view text = storage::withoutBlanks(typed);
     if (text.empty()) {
         return std::string();
     }
@@ -98,7 +89,7 @@ Outcome setString(catalogue::BookRecord& record, const FieldInfo& info, std::uin
 
 Outcome setDecimal(catalogue::BookRecord& record, const FieldInfo& info, std::uint16_t field,
                    std::string_view typed) {
-    const std::string_view text = trimmed(typed);
+    const std::string_view text = storage::withoutBlanks(typed);
     auto value = text.empty() ? catalogue::Decimal::fromUnits(0, info.places)
                               : catalogue::Decimal::parse(text);
     if (!value) {
@@ -125,7 +116,7 @@ Outcome setDecimal(catalogue::BookRecord& record, const FieldInfo& info, std::ui
 
 Outcome setWhole(catalogue::BookRecord& record, const FieldInfo& info, std::uint16_t field,
                  std::string_view typed) {
-    const std::string_view text = trimmed(typed);
+    const std::string_view text = storage::withoutBlanks(typed);
     const auto value = text.empty() ? std::optional<std::int64_t>(0) : wholeNumber(text);
     std::int64_t lowest = 0;
     std::int64_t highest = 0;
@@ -164,7 +155,7 @@ Result<BookAssignment> parseBookAssignment(std::string_view text) {
     if (equals == std::string_view::npos) {
         return Result<BookAssignment>::failure("--set needs LABEL=VALUE, not " + quoted(text));
     }
-    const std::string_view label = trimmed(text.substr(0, equals));
+    const std::string_view label = storage::withoutBlanks(text.substr(0, equals));
     const auto field = catalogue::kReelvarium.fieldNumber(label);
     if (!field) {
         return Result<BookAssignment>::failure("unknown field " + quoted(label) +

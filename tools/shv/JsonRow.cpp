@@ -2,6 +2,7 @@
 
 #include "catalogue/PackedDecimal.h"
 #include "catalogue/Windows1252.h"
+#include "storage/table/Blanks.h"
 #include "storage/table/RowFields.h"
 #include "tools/shv/JsonText.h"
 
@@ -14,13 +15,7 @@ namespace shv::tool {
 namespace {
 
 using storage::FieldType;
-
-std::string_view withoutTrailingBlanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using storage::withoutTrailingBlanks;
 
 void appendText(std::string& out, std::string_view stored) {
     appendJsonString(out, catalogue::windows1252ToUtf8(stored));
