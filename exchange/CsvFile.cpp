@@ -144,20 +144,14 @@ Status CsvFile::remove() {
 }
 
 Status CsvFile::copy(std::string_view newName) {
-    if (!declarationStatus_.ok())
-        return declarationStatus_;
-    if (file_)
-        return Status::failure(error::kFileAlreadyOpen);
-    std::string from;
-    std::string to;
-    if (Status named = fullName(nameVariable_, from); !named.ok())
-        return named;
-    if (Status named = fullName(newName, to); !named.ok())
-        return named;
-    return Status::failure(withDirectory(fileSystem_.copy(from, to), from));
+    return transfer(newName, false);
 }
 
 Status CsvFile::rename(std::string_view newName) {
+    return transfer(newName, true);
+}
+
+Status CsvFile::transfer(std::string_view newName, bool move) {
     if (!declarationStatus_.ok())
         return declarationStatus_;
     if (file_)
@@ -168,7 +162,8 @@ Status CsvFile::rename(std::string_view newName) {
         return named;
     if (Status named = fullName(newName, to); !named.ok())
         return named;
-    return Status::failure(withDirectory(fileSystem_.rename(from, to), from));
+    const int result = move ? fileSystem_.rename(from, to) : fileSystem_.copy(from, to);
+    return Status::failure(withDirectory(result, from));
 }
 
 std::string CsvFile::name() const {

@@ -132,6 +132,8 @@ private:
     storage::Status fullName(std::string_view name, std::string& path) const;
     // A missing file in a missing directory is error 3.
     int withDirectory(int error, const std::string& path) const;
+    // COPY (`move` false) and RENAME (`move` true) of the closed file to another name.
+    storage::Status transfer(std::string_view newName, bool move);
     storage::Status lockWith(std::optional<unsigned> seconds);
     storage::Status appendRecord();
     storage::Status readAt(std::uint64_t offset);
