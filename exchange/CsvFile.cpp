@@ -70,11 +70,23 @@ void CsvFile::resetState() {
     lockCount_ = 0;
 }
 
-Status CsvFile::create() {
+Status CsvFile::whileClosed() const {
     if (!declarationStatus_.ok())
         return declarationStatus_;
     if (file_)
         return Status::failure(error::kFileAlreadyOpen);
+    return Status::success();
+}
+
+Status CsvFile::closedPath(std::string& path) const {
+    if (Status closed = whileClosed(); !closed.ok())
+        return closed;
+    return fullName(nameVariable_, path);
+}
+
+Status CsvFile::create() {
+    if (Status closed = whileClosed(); !closed.ok())
+        return closed;
     if (!declaration_.table.createAllowed)
         return Status::failure(error::kNoCreateAttribute);
     std::string path;
@@ -88,13 +100,9 @@ Status CsvFile::create() {
 }
 
 Status CsvFile::open(OpenMode mode) {
-    if (!declarationStatus_.ok())
-        return declarationStatus_;
-    if (file_)
-        return Status::failure(error::kFileAlreadyOpen);
     std::string path;
-    if (Status named = fullName(nameVariable_, path); !named.ok())
-        return named;
+    if (Status closed = closedPath(path); !closed.ok())
+        return closed;
     std::unique_ptr<storage::os::OsFile> opened;
     if (const int failure = fileSystem_.open(path, mode, opened))
         return Status::failure(withDirectory(failure, path));
@@ -133,13 +141,9 @@ Status CsvFile::close() {
 }
 
 Status CsvFile::remove() {
-    if (!declarationStatus_.ok())
-        return declarationStatus_;
-    if (file_)
-        return Status::failure(error::kFileAlreadyOpen);
     std::string path;
-    if (Status named = fullName(nameVariable_, path); !named.ok())
-        return named;
+    if (Status closed = closedPath(path); !closed.ok())
+        return closed;
     return Status::failure(withDirectory(fileSystem_.remove(path), path));
 }
 
@@ -152,14 +156,10 @@ Status CsvFile::rename(std::string_view newName) {
 }
 
 Status CsvFile::transfer(std::string_view newName, bool move) {
-    if (!declarationStatus_.ok())
-        return declarationStatus_;
-    if (file_)
-        return Status::failure(error::kFileAlreadyOpen);
     std::string from;
+    if (Status closed = closedPath(from); !closed.ok())
+        return closed;
     std::string to;
-    if (Status named = fullName(nameVariable_, from); !named.ok())
-        return named;
     if (Status named = fullName(newName, to); !named.ok())
         return named;
     const int result = move ? fileSystem_.rename(from, to) : fileSystem_.copy(from, to);

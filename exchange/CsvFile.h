@@ -128,6 +128,11 @@ private:
     static storage::Status unsupported() {
         return storage::Status::failure(storage::error::kUnsupportedFunction);
     }
+    // What a call on the closed file needs first: a valid declaration, and the file not open
+    // (52).
+    storage::Status whileClosed() const;
+    // whileClosed(), then the full path of the name variable.
+    storage::Status closedPath(std::string& path) const;
     // The full path of a name (45 when blank, malformed or longer than 259 characters).
     storage::Status fullName(std::string_view name, std::string& path) const;
     // A missing file in a missing directory is error 3.
