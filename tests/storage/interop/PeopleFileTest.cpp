@@ -198,3 +198,41 @@ TEST_F(PeopleFileTest, EveryLegalVariantIsReadChangedAndStaysSound) {
 
 } // namespace
 } // namespace shv::storage::interop
+
+namespace shv::storage::interop {
+namespace {
+
+// Pages stored unpacked that the engine's own encoding packs into fewer units: a commit that
+// moves such a page to make room (without changing its entries) must still give it the zone
+// of the image it writes, and so must the parent whose child number the move changed.
+TEST_F(PeopleFileTest, PagesMovedByACommitGetTheZoneOfTheirNewImage) {
+    HandTable model = people::table("PEOPLE", 3, 7, 60);
+    HandFileOptions o;
+    o.shape = {{12}, {8}};
+    o.lastIdentifier = largestIdentifier({&model});
+    o.style = [](std::size_t, const HandPage&) {
+        PageStyle s;
+        s.packing.when = Packing::When::Never;
+        return s;
+    };
+    putFile("/unpacked.shv", layOut(model.entries(), o).fileBytes());
+    {
+        OpenTable t("unpacked.shv\\!people", people::declaration());
+        ASSERT_EQ(files().open(t.file, kReadWrite).error, 0);
+        const Bytes r = people::row({"Zora", 41, 9999, 2});
+        std::copy(r.begin(), r.end(), t.buffer.begin());
+        ASSERT_EQ(files().add(t.file).error, 0);
+        std::uint32_t id = 0;
+        ASSERT_EQ(files().pointer(t.file, -1, id).error, 0);
+        model.rows[id] = r;
+        ASSERT_EQ(files().close(t.file).error, 0);
+    }
+    restartSession();
+    EXPECT_EQ(problems("/unpacked.shv"), "");
+    OpenTable t("unpacked.shv\\!people", people::declaration());
+    ASSERT_EQ(files().open(t.file, kReadOnly).error, 0);
+    verifyPeople(t, model);
+}
+
+} // namespace
+} // namespace shv::storage::interop
