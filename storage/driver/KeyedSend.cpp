@@ -1,6 +1,7 @@
 // The engine driver: SEND options (TCF, FULLBUILD, FLAGS, PNM=) and the properties it answers.
 #include "storage/driver/KeyedDriver.h"
 #include "storage/driver/TableEntries.h"
+#include "storage/table/Blanks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,16 +31,6 @@ std::optional<std::string_view> valueAfterEquals(std::string_view text) {
     return text.substr(equals + 1);
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 } // namespace
 
 Status KeyedDriver::send(DeclaredFile& file, std::string_view option, std::string& answer) {
@@ -50,18 +41,18 @@ Status KeyedDriver::send(DeclaredFile& file, std::string_view option, std::strin
         const auto at = text.find("TCF");
         const std::string_view rest = std::string_view(option).substr(at + 3);
         if (!rest.empty() && rest.front() == '=') {
-            table.file->setControlFileName(std::string(trimmed(rest.substr(1))));
+            table.file->setControlFileName(std::string(withoutBlanks(rest.substr(1))));
         }
         return Status::success();
     }
-    if (startsWith(trimmed(text), "FULLBUILD")) {
+    if (startsWith(withoutBlanks(text), "FULLBUILD")) {
         answer = table.fullBuild ? "ON" : "OFF";
         if (auto value = valueAfterEquals(text)) {
-            table.fullBuild = startsWith(trimmed(*value), "ON");
+            table.fullBuild = startsWith(withoutBlanks(*value), "ON");
         }
         return Status::success();
     }
-    if (startsWith(trimmed(text), "FLAGS")) {
+    if (startsWith(withoutBlanks(text), "FLAGS")) {
         if (Status s = begin(table, valueAfterEquals(text).has_value()); !s) {
             return s;
         }
@@ -76,7 +67,7 @@ Status KeyedDriver::send(DeclaredFile& file, std::string_view option, std::strin
         }
         answer = std::to_string(value->second);
         if (auto given = valueAfterEquals(text)) {
-            const std::string_view digits = trimmed(*given);
+            const std::string_view digits = withoutBlanks(*given);
             std::uint32_t flags = 0;
             const auto [end, ec] =
                 std::from_chars(digits.data(), digits.data() + digits.size(), flags);
@@ -93,7 +84,7 @@ Status KeyedDriver::send(DeclaredFile& file, std::string_view option, std::strin
         if (Status s = begin(table, false); !s) {
             return s;
         }
-        const std::string after = upper(trimmed(std::string_view(option).substr(at + 4)));
+        const std::string after = upper(withoutBlanks(std::string_view(option).substr(at + 4)));
         std::optional<std::string> next;
         if (Status s = checked(table, nextTableName(table.tree(), after, next)); !s) {
             return s;
@@ -235,11 +226,11 @@ Status KeyedDriver::setProperty(DeclaredFile& file, std::string_view property, i
     KeyedTable* table = tableOf(file);
     const std::string name = upper(property);
     if (name == "FULLBUILD" && table != nullptr) {
-        table->fullBuild = startsWith(upper(trimmed(value)), "ON");
+        table->fullBuild = startsWith(upper(withoutBlanks(value)), "ON");
         return Status::success();
     }
     if (name == "PROGRESS" && table != nullptr) {
-        const std::string_view digits = trimmed(value);
+        const std::string_view digits = withoutBlanks(value);
         std::uint32_t step = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), step);
         if (ec != std::errc() || end != digits.data() + digits.size() || step > 100) {
