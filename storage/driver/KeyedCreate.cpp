@@ -94,14 +94,7 @@ Status KeyedDriver::create(DeclaredFile& file) {
         if (s.ok()) {
             s = writeCollation(tree, tableId, collationInEffect_, file.declaration.oem);
         }
-        checked(table, s);
-        if (!s.ok()) {
-            table.file->discardChanges();
-        }
-        const Status ended = checked(table, table.file->endOperation());
-        if (s.ok()) {
-            s = ended;
-        }
+        s = finishOperation(table, s);
     }
     const Status released = registry_.release(table.file);
     return s.ok() ? released : s;
@@ -133,14 +126,7 @@ Status KeyedDriver::remove(DeclaredFile& file) {
                 s = removeWithPrefix(table.tree(), tablePrefix(*id));
             }
         }
-        checked(table, s);
-        if (!s.ok()) {
-            table.file->discardChanges();
-        }
-        const Status ended = checked(table, table.file->endOperation());
-        if (s.ok()) {
-            s = ended;
-        }
+        s = finishOperation(table, s);
     }
     if (s.ok() && !other && registry_.users(address.path) > 1) {
         // Another table of this process still has the file open: it cannot go away.

@@ -88,6 +88,9 @@ private:
     // Starts an operation on the table's physical file; internal failures mark it damaged.
     Status begin(KeyedTable& table, bool write);
     Status checked(KeyedTable& table, Status status);
+    // Ends the write operation begin() started for a change of the whole table: a change that
+    // failed with `status` (checked) drops what it wrote; the first failure is the result.
+    Status finishOperation(KeyedTable& table, Status status);
     Status openTable(DeclaredFile& file, os::OpenMode mode);
     Status closeTable(DeclaredFile& file);
     Status transfer(DeclaredFile& file, std::string_view newName, bool move);

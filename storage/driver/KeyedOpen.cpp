@@ -36,6 +36,15 @@ Status KeyedDriver::begin(KeyedTable& table, bool write) {
     return checked(table, table.file->beginOperation(write));
 }
 
+Status KeyedDriver::finishOperation(KeyedTable& table, Status status) {
+    checked(table, status);
+    if (!status.ok()) {
+        table.file->discardChanges();
+    }
+    const Status ended = checked(table, table.file->endOperation());
+    return status.ok() ? ended : status;
+}
+
 Status KeyedDriver::openTable(DeclaredFile& file, os::OpenMode mode) {
     TableAddress address;
     if (Status s = parseName(file.name, address); !s) {

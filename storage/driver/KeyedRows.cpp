@@ -35,6 +35,18 @@ Entry dataRowEntry(KeyedTable& table, std::uint32_t recordId, std::span<const st
     return makeEntry(dataRowKey({table.tableId, recordId}), stored);
 }
 
+// The status a row change that failed with `failure` ends with. Its entry changes are taken back,
+// so the row, its keys and the counts are as before; not after error 90, when the table is
+// damaged and nothing more is written to it. A failure to take them back is the result then.
+Status undoFailedChange(EntryChanges& changes, Status failure) {
+    if (failure.error != error::kFileSystemError) {
+        if (Status undone = changes.undo(); !undone) {
+            return undone;
+        }
+    }
+    return failure;
+}
+
 } // namespace
 
 Status KeyedDriver::writeRow(DeclaredFile& file, bool append) {
@@ -66,12 +78,7 @@ Status KeyedDriver::writeRow(DeclaredFile& file, bool append) {
         s = writeRowMemos(table, changes, recordId, file.memos);
     }
     if (!s.ok()) {
-        if (s.error != error::kFileSystemError) {
-            if (Status undone = changes.undo(); !undone) {
-                return checked(table, undone);
-            }
-        }
-        return checked(table, s);
+        return checked(table, undoFailedChange(changes, s));
     }
     if (!append) {
         releaseHold(table);
@@ -150,12 +157,7 @@ Status KeyedDriver::put(DeclaredFile& file) {
         s = writeRowMemos(table, changes, recordId, file.memos);
     }
     if (!s.ok()) {
-        if (s.error != error::kFileSystemError) {
-            if (Status undone = changes.undo(); !undone) {
-                return checked(table, undone);
-            }
-        }
-        return checked(table, s);
+        return checked(table, undoFailedChange(changes, s));
     }
     table.readImage = row;
     if (file.state.has(statebit::kWatchArmed) || !table.memoImage.empty()) {
@@ -205,12 +207,7 @@ Status KeyedDriver::deleteRow(DeclaredFile& file) {
         s = deleteRowMemos(table, changes, recordId);
     }
     if (!s.ok()) {
-        if (s.error != error::kFileSystemError) {
-            if (Status undone = changes.undo(); !undone) {
-                return checked(table, undone);
-            }
-        }
-        return checked(table, s);
+        return checked(table, undoFailedChange(changes, s));
     }
     releaseHold(table);
     table.current = 0;
