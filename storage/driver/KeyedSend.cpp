@@ -31,6 +31,17 @@ std::optional<std::string_view> valueAfterEquals(std::string_view text) {
     return text.substr(equals + 1);
 }
 
+// A whole number from 0 to 4294967295, blanks around it allowed; none for any other text.
+std::optional<std::uint32_t> unsignedNumber(std::string_view text) {
+    const std::string_view digits = withoutBlanks(text);
+    std::uint32_t number = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
 } // namespace
 
 Status KeyedDriver::send(DeclaredFile& file, std::string_view option, std::string& answer) {
@@ -67,14 +78,11 @@ Status KeyedDriver::send(DeclaredFile& file, std::string_view option, std::strin
         }
         answer = std::to_string(value->second);
         if (auto given = valueAfterEquals(text)) {
-            const std::string_view digits = withoutBlanks(*given);
-            std::uint32_t flags = 0;
-            const auto [end, ec] =
-                std::from_chars(digits.data(), digits.data() + digits.size(), flags);
-            if (ec != std::errc() || end != digits.data() + digits.size()) {
+            const std::optional<std::uint32_t> flags = unsignedNumber(*given);
+            if (!flags) {
                 return Status::success(); // not a number: the flags stay
             }
-            value->second = flags;
+            value->second = *flags;
             return checked(table, writeBookkeeping(table.tree(), table.tableId,
                                                    entrykind::kTableItself, *value));
         }
@@ -230,13 +238,11 @@ Status KeyedDriver::setProperty(DeclaredFile& file, std::string_view property, i
         return Status::success();
     }
     if (name == "PROGRESS" && table != nullptr) {
-        const std::string_view digits = withoutBlanks(value);
-        std::uint32_t step = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), step);
-        if (ec != std::errc() || end != digits.data() + digits.size() || step > 100) {
+        const std::optional<std::uint32_t> step = unsignedNumber(value);
+        if (!step || *step > 100) {
             return Status::failure(error::kUnsupportedFunction);
         }
-        table->progressStep = step;
+        table->progressStep = *step;
         return Status::success();
     }
     return Status::failure(error::kUnsupportedFunction);
