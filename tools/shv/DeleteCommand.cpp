@@ -15,14 +15,11 @@ int runDelete(const ParsedArguments& arguments, const Console& console) {
     const std::string& name = arguments.positional().front();
     Engine engine;
     OpenTable table(engine, name, storage::TableDeclaration{}); // any table: the stored layout
-    if (int exit = beginChange(table, name, console)) {
+    const std::string what = "record " + std::to_string(recordId) + " of " + name;
+    if (int exit = beginRowChange(table, name, recordId, what, console)) {
         return exit;
     }
     storage::FileInterface& files = table.files();
-    const std::string what = "record " + std::to_string(recordId) + " of " + name;
-    if (Status s = files.get(table.file(), recordId); !s) {
-        return fileError(console, "cannot read " + what, s);
-    }
     if (Status s = files.deleteRow(table.file()); !s) {
         return fileError(console, "cannot delete " + what, s);
     }

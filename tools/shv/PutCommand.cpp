@@ -46,14 +46,11 @@ int runPut(const ParsedArguments& arguments, const Console& console) {
     Engine engine;
     OpenTable table(engine, name, catalogue::bookEngineDeclaration());
     table.bind(catalogue::recordBytes(MOV));
-    if (int exit = beginChange(table, name, console)) {
+    const std::string what = "record " + std::to_string(recordId) + " of " + name;
+    if (int exit = beginRowChange(table, name, recordId, what, console)) {
         return exit;
     }
     storage::FileInterface& files = table.files();
-    const std::string what = "record " + std::to_string(recordId) + " of " + name;
-    if (Status s = files.get(table.file(), recordId); !s) {
-        return fileError(console, "cannot read " + what, s);
-    }
     if (catalogue::Outcome applied = applyBookEdits(MOV, edits.value()); !applied) {
         console.message(applied.message());
         return kExitUsage;

@@ -17,6 +17,17 @@ int beginChange(OpenTable& table, const std::string& name, const Console& consol
     return kExitOk;
 }
 
+int beginRowChange(OpenTable& table, const std::string& name, std::uint32_t recordId,
+                   const std::string& what, const Console& console) {
+    if (int exit = beginChange(table, name, console)) {
+        return exit;
+    }
+    if (Status s = table.files().get(table.file(), recordId); !s) {
+        return fileError(console, "cannot read " + what, s);
+    }
+    return kExitOk;
+}
+
 int finishChange(OpenTable& table, const std::string& name, const std::string& failure,
                  const Console& console) {
     if (Status s = table.commit(); !s) {

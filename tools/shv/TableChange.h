@@ -3,6 +3,7 @@
 #include "tools/shv/Console.h"
 #include "tools/shv/Engine.h"
 
+#include <cstdint>
 #include <string>
 
 namespace shv::tool {
@@ -15,6 +16,11 @@ namespace shv::tool {
 // Opens the table in the catalogue's mode ("cannot open NAME") and begins the transaction
 // ("cannot change NAME").
 int beginChange(OpenTable& table, const std::string& name, const Console& console);
+
+// beginChange, then reads the row with this record id into the record buffer ("cannot read " +
+// `what`, which names the row in messages).
+int beginRowChange(OpenTable& table, const std::string& name, std::uint32_t recordId,
+                   const std::string& what, const Console& console);
 
 // Commits the transaction (a failure reported as `failure`) and closes the table ("cannot close
 // NAME").
