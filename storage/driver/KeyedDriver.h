@@ -106,6 +106,9 @@ private:
     Status rowMemoBlocks(KeyedTable& table, std::uint32_t recordId,
                          std::vector<std::vector<std::uint8_t>>& blocks);
     Status writeRow(DeclaredFile& file, bool append);
+    // PUT and DELETE: the current row's record id (33 when there is none), with the write
+    // operation begun.
+    Status beginCurrentRowChange(KeyedTable& table, std::uint32_t& recordId);
     Status keyValueOf(KeyedTable& table, int key, std::span<const std::uint8_t> row,
                       std::vector<std::uint8_t>& value);
 

@@ -98,13 +98,18 @@ Status KeyedDriver::append(DeclaredFile& file) {
     return writeRow(file, true);
 }
 
-Status KeyedDriver::put(DeclaredFile& file) {
-    KeyedTable& table = *tableOf(file);
-    const std::uint32_t recordId = table.current;
+Status KeyedDriver::beginCurrentRowChange(KeyedTable& table, std::uint32_t& recordId) {
+    recordId = table.current;
     if (recordId == 0) {
         return Status::failure(error::kRecordNotAvailable);
     }
-    if (Status s = begin(table, true); !s) {
+    return begin(table, true);
+}
+
+Status KeyedDriver::put(DeclaredFile& file) {
+    KeyedTable& table = *tableOf(file);
+    std::uint32_t recordId = 0;
+    if (Status s = beginCurrentRowChange(table, recordId); !s) {
         return s;
     }
     if (table.heldRecord != recordId) {
@@ -168,11 +173,8 @@ Status KeyedDriver::put(DeclaredFile& file) {
 
 Status KeyedDriver::deleteRow(DeclaredFile& file) {
     KeyedTable& table = *tableOf(file);
-    const std::uint32_t recordId = table.current;
-    if (recordId == 0) {
-        return Status::failure(error::kRecordNotAvailable);
-    }
-    if (Status s = begin(table, true); !s) {
+    std::uint32_t recordId = 0;
+    if (Status s = beginCurrentRowChange(table, recordId); !s) {
         return s;
     }
     if (table.heldRecord != recordId) {
