@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace shv::storage {
 namespace {
@@ -22,30 +24,61 @@ constexpr std::uint32_t kNoDuplicate = std::numeric_limits<std::uint32_t>::max()
 class KeyBuilder {
 public:
     KeyBuilder(BuildContext& context, std::uint8_t keyNumber)
+        : KeyBuilder(context, keyNumber, context.sorterOptions) {}
+    KeyBuilder(BuildContext& context, std::uint8_t keyNumber, KeySorterOptions sorterOptions)
         : context_(context), tree_(context.file.tree()),
           key_(context.keys[keyNumber]), address_{context.tableId, keyNumber},
-          meter_(context, keyNumber) {}
+          meter_(context, keyNumber), sorter_(std::move(sorterOptions)) {}
 
+    // The whole build of this one key, reading the rows for it alone.
     Status run() {
+        if (Status s = prepare(); !s || start_ == 0) {
+            return s;
+        }
+        if (Status s = readRows(); !s) {
+            return s;
+        }
+        return complete();
+    }
+
+    // Step 1: the starting point (0: the key is complete and is not built) and the count.
+    Status prepare() {
         BookkeepingValue stored;
         if (Status s = readBookkeeping(tree_, address_.tableId, address_.keyNumber, stored); !s) {
             return s;
         }
         start_ = context_.fullBuild ? 1 : stored.second;
-        if (start_ == 0) {
+        count_ = stored.count;
+        return Status::success();
+    }
+    std::uint32_t start() const { return start_; }
+
+    // Step 3 for one row (in record-id order, at or above the start): its item, if any.
+    Status addRow(std::span<const std::uint8_t> row, std::uint32_t recordId) {
+        if (skipsRow(key_, row)) {
             return Status::success();
         }
-        count_ = stored.count;
-        if (key_.buildOnly() || context_.fullBuild) {
-            if (Status s = deleteFromStart(); !s) {
-                return s;
-            }
-        }
-        KeySorter sorter(context_.sorterOptions);
-        if (Status s = readRows(sorter); !s) {
+        if (Status s = buildKeyValue(key_, context_.collation, context_.oem, row, value_); !s) {
             return s;
         }
-        if (Status s = insertSorted(sorter); !s) {
+        return sorter_.add(value_, recordId);
+    }
+    Status finishRows() { return sorter_.finish(); }
+
+    // Steps 2, 4 and 5 once every row has been given. A key whose entries from the start are
+    // all replaced (build-only keys, full builds) has its entries merged with the sorted
+    // items: entries the items give again stay as they are, the others go, missing ones are
+    // added, which leaves exactly the entries that deleting them all and inserting the items
+    // would leave, without rewriting the unchanged ones.
+    Status complete() {
+        if (key_.buildOnly() || context_.fullBuild) {
+            if (Status s = countPresent(); !s) {
+                return s;
+            }
+            if (Status s = mergeSorted(); !s) {
+                return s;
+            }
+        } else if (Status s = insertSorted(); !s) {
             return s;
         }
         const std::uint32_t mark = lowestDuplicate_ == kNoDuplicate ? 0 : lowestDuplicate_;
@@ -60,10 +93,17 @@ private:
     std::uint32_t restartMark() const { return std::min(start_, lowestDuplicate_); }
 
     Status storeAndCommit(std::uint32_t mark) {
-        if (Status s = writeBookkeeping(tree_, address_.tableId, address_.keyNumber,
-                                        BookkeepingValue{count_, mark});
-            !s) {
+        // A key found as it should be keeps its bookkeeping entry untouched.
+        BookkeepingValue stored;
+        if (Status s = readBookkeeping(tree_, address_.tableId, address_.keyNumber, stored); !s) {
             return s;
+        }
+        if (stored.count != count_ || stored.second != mark) {
+            if (Status s = writeBookkeeping(tree_, address_.tableId, address_.keyNumber,
+                                            BookkeepingValue{count_, mark});
+                !s) {
+                return s;
+            }
         }
         // Inside a transaction its commit decides; a build itself never runs in one.
         return context_.file.inTransaction() ? Status::success() : context_.file.commit();
@@ -87,12 +127,11 @@ private:
         return keyEntryRecordId(key_.duplicates(), entry.key(), entry.value());
     }
 
-    // Entries of rows at or above the start go; the count is what is left. The entries are
-    // counted first so that a commit on the way stores the number actually present.
-    Status deleteFromStart() {
-        const EntryBytes prefix = tableKindPrefix(address_.tableId, address_.keyNumber);
+    // The entries present, counted first so that a commit on the way stores the number
+    // actually present.
+    Status countPresent() {
         std::uint32_t present = 0;
-        Status s = forEachEntry(prefix, [&](const Entry& entry, bool& removed) {
+        Status s = forEachEntry(keyPrefix(), [&](const Entry& entry, bool& removed) {
             removed = false;
             if (!recordIdOf(entry)) {
                 return Status::corrupt(keybuildstatus::kBadKeyEntry);
@@ -100,21 +139,116 @@ private:
             ++present;
             return Status::success();
         });
-        if (!s) {
+        count_ = present;
+        return s;
+    }
+
+    EntryBytes keyPrefix() const { return tableKindPrefix(address_.tableId, address_.keyNumber); }
+
+    // One ordered pass over the key's entries and the sorted items together.
+    Status mergeSorted() {
+        const EntryBytes prefix = keyPrefix();
+        const bool duplicates = key_.duplicates();
+        std::optional<Entry> existing;
+        if (Status s = tree_.firstWithPrefix(prefix, existing); !s) {
             return s;
         }
-        count_ = present;
-        return forEachEntry(prefix, [&](const Entry& entry, bool& removed) {
-            removed = *recordIdOf(entry) >= start_;
-            if (!removed) {
-                return Status::success();
+        std::vector<std::uint8_t> position;
+        // Moves the entry cursor past `existing` (which may have been removed meanwhile).
+        auto advance = [&]() {
+            position.assign(existing->key().begin(), existing->key().end());
+            Status s = tree_.firstAfter(position, existing);
+            if (s && existing && !hasPrefix(existing->key(), prefix)) {
+                existing.reset();
             }
-            if (Status r = tree_.remove(entry.key()); !r) {
-                return r;
+            return s;
+        };
+        const std::uint64_t items = sorter_.itemCount();
+        std::uint64_t taken = 0;
+        SortItem item;
+        bool done = false;
+        if (Status s = sorter_.next(item, done); !s) {
+            return s;
+        }
+        std::vector<std::uint8_t> previousKey; // of the last item (keys without duplicates)
+        while (!done || existing) {
+            std::optional<Entry> target;
+            if (!done) {
+                const KeyEntry made =
+                    makeKeyEntry(duplicates, address_, item.keyValue, item.recordId);
+                target = makeEntry(made.key, made.value);
             }
-            --count_;
-            return commitIfManyChanged();
-        });
+            const int order = !existing ? 1
+                              : !target ? -1
+                                        : compareKeys(existing->key(), target->key());
+            if (order < 0) {
+                // An entry no item gives: it goes when it belongs to a row from the start on.
+                const std::optional<std::uint32_t> owner = recordIdOf(*existing);
+                if (!owner) {
+                    return Status::corrupt(keybuildstatus::kBadKeyEntry);
+                }
+                if (*owner >= start_) {
+                    if (Status s = tree_.remove(existing->key()); !s) {
+                        return s;
+                    }
+                    --count_;
+                    if (Status s = commitIfManyChanged(); !s) {
+                        return s;
+                    }
+                }
+                if (Status s = advance(); !s) {
+                    return s;
+                }
+                continue;
+            }
+            if (!duplicates && target->key().size() == previousKey.size() &&
+                std::equal(previousKey.begin(), previousKey.end(), target->key().begin())) {
+                // A later row with the value of an earlier item: the entry belongs to another
+                // row, so this row is a skipped duplicate.
+                lowestDuplicate_ = std::min(lowestDuplicate_, item.recordId);
+            } else if (order == 0) {
+                const std::optional<std::uint32_t> owner = recordIdOf(*existing);
+                if (!owner) {
+                    return Status::corrupt(keybuildstatus::kBadKeyEntry);
+                }
+                if (*owner < start_) {
+                    // Kept from below the start; another row's value is a duplicate.
+                    if (*owner != item.recordId) {
+                        lowestDuplicate_ = std::min(lowestDuplicate_, item.recordId);
+                    }
+                } else if (*owner != item.recordId) {
+                    // Deleted and inserted again for this item: the value part changes.
+                    if (Status s = tree_.replace(*target); !s) {
+                        return s;
+                    }
+                    if (Status s = commitIfManyChanged(); !s) {
+                        return s;
+                    }
+                }
+                if (Status s = advance(); !s) {
+                    return s;
+                }
+            } else {
+                if (Status s = tree_.insert(*target); !s) {
+                    return s;
+                }
+                ++count_;
+                if (Status s = commitIfManyChanged(); !s) {
+                    return s;
+                }
+            }
+            if (!duplicates) {
+                previousKey.assign(target->key().begin(), target->key().end());
+            }
+            ++taken;
+            if (!meter_.report(taken, items, 50, 100)) {
+                return cancelled();
+            }
+            if (Status s = sorter_.next(item, done); !s) {
+                return s;
+            }
+        }
+        return Status::success();
     }
 
     // Visits the entries with `prefix` in order; `visit` may remove the one it is given.
@@ -132,7 +266,7 @@ private:
         return s;
     }
 
-    Status readRows(KeySorter& sorter) {
+    Status readRows() {
         BookkeepingValue table;
         if (Status s = readBookkeeping(tree_, address_.tableId, entrykind::kTableItself, table);
             !s) {
@@ -141,7 +275,6 @@ private:
         const std::span<std::uint8_t> row =
             context_.rowBuffer.first(context_.definition.recordLength);
         TableRowScan scan(tree_, address_.tableId, context_.definition, context_.oem, row, start_);
-        std::vector<std::uint8_t> value;
         std::uint64_t rowsRead = 0;
         for (;;) {
             std::uint32_t recordId = 0;
@@ -153,29 +286,23 @@ private:
                 break;
             }
             ++rowsRead;
-            if (!skipsRow(key_, row)) {
-                if (Status s = buildKeyValue(key_, context_.collation, context_.oem, row, value);
-                    !s) {
-                    return s;
-                }
-                if (Status s = sorter.add(value, recordId); !s) {
-                    return s;
-                }
+            if (Status s = addRow(row, recordId); !s) {
+                return s;
             }
             if (!meter_.report(rowsRead, table.count, 0, 50)) {
                 return cancelled();
             }
         }
-        return sorter.finish();
+        return finishRows();
     }
 
-    Status insertSorted(KeySorter& sorter) {
-        const std::uint64_t items = sorter.itemCount();
+    Status insertSorted() {
+        const std::uint64_t items = sorter_.itemCount();
         std::uint64_t taken = 0;
         SortItem item;
         for (;;) {
             bool done = false;
-            if (Status s = sorter.next(item, done); !s) {
+            if (Status s = sorter_.next(item, done); !s) {
                 return s;
             }
             if (done) {
@@ -226,6 +353,8 @@ private:
     std::uint32_t start_ = 0;
     std::uint32_t count_ = 0;
     std::uint32_t lowestDuplicate_ = kNoDuplicate;
+    KeySorter sorter_;
+    std::vector<std::uint8_t> value_;
 };
 
 } // namespace
@@ -251,14 +380,91 @@ Status buildKey(BuildContext& context, std::uint8_t keyNumber) {
     return result;
 }
 
-Status buildAllKeys(BuildContext& context) {
+namespace {
+
+// BUILD of several keys at once: every row is read once and gives each key its item, the
+// sorters sharing the memory budget; then the keys are completed one by one in key-number
+// order, as separate builds would complete them.
+Status buildTogether(BuildContext& context, const std::vector<std::uint8_t>& keyNumbers) {
+    KeySorterOptions shared = context.sorterOptions;
+    shared.memoryBudget = std::max<std::size_t>(
+        context.sorterOptions.memoryBudget / keyNumbers.size(), std::size_t{1} << 20);
+    std::vector<std::unique_ptr<KeyBuilder>> builders;
+    std::uint32_t from = std::numeric_limits<std::uint32_t>::max();
+    for (const std::uint8_t keyNumber : keyNumbers) {
+        auto builder = std::make_unique<KeyBuilder>(context, keyNumber, shared);
+        if (Status s = builder->prepare(); !s) {
+            return s;
+        }
+        if (builder->start() != 0) {
+            from = std::min(from, builder->start());
+            builders.push_back(std::move(builder));
+        }
+    }
+    if (builders.empty()) {
+        return Status::success();
+    }
+    const std::span<std::uint8_t> row = context.rowBuffer.first(context.definition.recordLength);
+    TableRowScan scan(context.file.tree(), context.tableId, context.definition, context.oem, row,
+                      from);
+    for (;;) {
+        std::uint32_t recordId = 0;
+        bool done = false;
+        if (Status s = scan.next(recordId, done); !s) {
+            return s;
+        }
+        if (done) {
+            break;
+        }
+        for (const auto& builder : builders) {
+            if (recordId >= builder->start()) {
+                if (Status s = builder->addRow(row, recordId); !s) {
+                    return s;
+                }
+            }
+        }
+    }
+    for (const auto& builder : builders) {
+        if (Status s = builder->finishRows(); !s) {
+            return s;
+        }
+    }
     Status result;
+    for (const auto& builder : builders) {
+        const Status s = builder->complete();
+        if (s.error == error::kCreatesDuplicateKey) {
+            result = s;
+        } else if (!s) {
+            return s;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+Status buildAllKeys(BuildContext& context) {
+    std::vector<std::uint8_t> keyNumbers;
     for (std::size_t k = 0; k < context.keys.size(); ++k) {
         const KeyDescription& key = context.keys[k];
-        if (key.buildOnly() || key.runtimeIndex()) {
-            continue;
+        if (!key.buildOnly() && !key.runtimeIndex()) {
+            keyNumbers.push_back(static_cast<std::uint8_t>(k));
         }
-        const Status s = buildKey(context, static_cast<std::uint8_t>(k));
+    }
+    // A build that reports its progress goes key by key, each reading the rows itself.
+    const bool reportsProgress = context.progressStep != 0 && context.progress;
+    if (keyNumbers.size() > 1 && !reportsProgress &&
+        context.rowBuffer.size() >= context.definition.recordLength) {
+        const Status s = buildTogether(context, keyNumbers);
+        const bool committed = s.ok() || s.error == error::kCreatesDuplicateKey;
+        if (!committed && !context.file.inTransaction()) {
+            context.file.discardChanges();
+        }
+        return s;
+    }
+    Status result;
+    for (const std::uint8_t keyNumber : keyNumbers) {
+        const Status s = buildKey(context, keyNumber);
         if (s.error == error::kCreatesDuplicateKey) {
             result = s;
         } else if (!s) {
