@@ -169,6 +169,32 @@ TEST_F(KeyBuildTest, FullBuildStartsAtOneAndReplacesStaleEntries) {
     expectComplete(sample::kNameIndex);
 }
 
+// A full build compares the entries with what the rows give: an entry of a key without
+// duplicates that names the wrong row is given its row again, and keys that are already right
+// are not written at all (no commit happens).
+TEST_F(KeyBuildTest, FullBuildRepairsAWrongOwnerAndLeavesRightKeysUnwritten) {
+    createTable();
+    write(Write::Add, {row("Ann", 1, "Oslo"), row("Bob", 2, "Rome"), row("Cy", 3, "Lima")});
+    BuildContext c = context();
+    c.fullBuild = true;
+    const EntryMap before = allEntries();
+    const std::uint32_t commits = file->committedHeader().commitCounter;
+    ASSERT_TRUE(buildAll(c).ok());
+    EXPECT_EQ(allEntries(), before);
+    EXPECT_EQ(file->committedHeader().commitCounter, commits) << "nothing to write";
+
+    // The entry of number 2 (Bob, record 3) is made to name Ann (record 2).
+    const Bytes two = {0x80, 0x00, 0x00, 0x02};
+    const KeyEntry wrong = makeKeyEntry(false, {tableId, sample::kNumberKey}, two, 2);
+    modify([&] { return file->tree().replace(makeEntry(wrong.key, wrong.value)); });
+    ASSERT_NE(allEntries(), before);
+    ASSERT_TRUE(buildAll(c).ok());
+    EXPECT_EQ(allEntries(), before);
+    for (const std::uint8_t k : kStoredKeys) {
+        expectComplete(k);
+    }
+}
+
 // A build-only key starting at its mark deletes its entries from the mark on and keeps the
 // ones below, whatever they are.
 TEST_F(KeyBuildTest, BuildOnlyKeyIsRebuiltFromItsMark) {
