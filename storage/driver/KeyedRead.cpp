@@ -88,20 +88,28 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
     if (!(holdRequested && table.heldRecord == recordId)) {
         releaseHold(table);
     }
-    std::optional<std::vector<std::uint8_t>> row;
-    if (dataRow != nullptr && dataRow->value().size() == table.usedLayout.recordLength) {
-        row.emplace(dataRow->value().begin(), dataRow->value().end());
-        if (table.oem) {
-            convertRowFromOem(table.stored.fields, *row);
+    // The row's bytes as stored: the caller's entry, or the data row looked up. They go
+    // straight into the read image (and from there into the record buffer), without a copy
+    // of their own on the way.
+    if (dataRow == nullptr || dataRow->value().size() != table.usedLayout.recordLength) {
+        const Entry* looked = nullptr;
+        if (Status s = checked(
+                table, table.tree().findInPlace(dataRowKey({table.tableId, recordId}), looked));
+            !s) {
+            table.holdSeconds.reset();
+            return s;
         }
-    } else if (Status s = storedRow(table, recordId, row); !s) {
-        table.holdSeconds.reset();
-        return s;
+        if (looked == nullptr) {
+            table.holdSeconds.reset();
+            return Status::success();
+        }
+        if (looked->value().size() != table.usedLayout.recordLength) {
+            table.holdSeconds.reset();
+            return Status::failure(error::kInvalidDataFile);
+        }
+        dataRow = looked;
     }
-    if (!row) {
-        table.holdSeconds.reset();
-        return Status::success();
-    }
+    const std::span<const std::uint8_t> stored = dataRow->value();
     if (holdRequested && table.heldRecord != recordId) {
         Status held = takeHold(file, table, recordId);
         table.holdSeconds.reset();
@@ -110,8 +118,11 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
         }
     }
     table.holdSeconds.reset();
-    std::copy(row->begin(), row->end(), file.record.begin());
-    table.readImage = *row;
+    table.readImage.assign(stored.begin(), stored.end());
+    if (table.oem) {
+        convertRowFromOem(table.stored.fields, table.readImage);
+    }
+    std::copy(table.readImage.begin(), table.readImage.end(), file.record.begin());
     table.current = recordId;
     table.readWithoutMemos = withoutMemos;
     if (!withoutMemos) {
