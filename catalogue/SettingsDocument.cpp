@@ -1,6 +1,7 @@
 #include "catalogue/SettingsDocument.h"
 
 #include "catalogue/SettingsNames.h"
+#include "storage/table/AsciiCase.h"
 
 namespace shv::catalogue {
 
@@ -73,7 +74,7 @@ SettingsDocument::Position SettingsDocument::locate(std::string_view section,
         const ParsedLine line = parseLine(lines_[i]);
         switch (line.kind) {
         case LineKind::kSection:
-            inSection = equalsIgnoringCase(line.name, section);
+            inSection = storage::equalsIgnoringAsciiCase(line.name, section);
             if (inSection && ++matchingSections == 1) {
                 position.insertAt = i + 1;
             }
@@ -82,7 +83,7 @@ SettingsDocument::Position SettingsDocument::locate(std::string_view section,
             inSection = false;
             break;
         case LineKind::kEntry:
-            if (inSection && equalsIgnoringCase(line.name, entry)) {
+            if (inSection && storage::equalsIgnoringAsciiCase(line.name, entry)) {
                 position.entryLine = i;
                 return position;
             }

@@ -1,6 +1,7 @@
 #include "catalogue/SettingsLocation.h"
 
 #include "catalogue/SettingsNames.h"
+#include "storage/table/AsciiCase.h"
 
 #include <cstdlib>
 #include <vector>
@@ -17,9 +18,7 @@ std::string environment(std::string_view name) {
 std::string lowerAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
+        c = storage::lowerAscii(c);
     }
     return result;
 }
@@ -45,7 +44,7 @@ std::string spellingInDirectory(const std::string& directory, std::string_view f
     }
     std::optional<std::string> chosen;
     for (const std::string& name : names) {
-        if (!equalsIgnoringCase(name, fileName)) {
+        if (!storage::equalsIgnoringAsciiCase(name, fileName)) {
             continue;
         }
         if (name == canonical) {

@@ -4,10 +4,6 @@ namespace shv::catalogue {
 
 namespace {
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool hasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -33,18 +29,6 @@ std::string_view trimSettingsBlanks(std::string_view text) {
         --end;
     }
     return text.substr(begin, end - begin);
-}
-
-bool equalsIgnoringCase(std::string_view left, std::string_view right) {
-    if (left.size() != right.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        if (lowerAscii(left[i]) != lowerAscii(right[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool isValidSectionName(std::string_view name) {

@@ -16,9 +16,8 @@ constexpr std::size_t kMaxSettingsFileSize = 1024 * 1024;
 bool isSettingsBlank(char c);
 std::string_view trimSettingsBlanks(std::string_view text);
 
-// Section, entry and file names match without regard to ASCII letter case; other bytes (such
-// as Windows-1252 letters) must be equal.
-bool equalsIgnoringCase(std::string_view left, std::string_view right);
+// Section, entry and file names match with storage::equalsIgnoringAsciiCase: without regard
+// to ASCII letter case, other bytes (such as Windows-1252 letters) equal.
 
 // Whether a name, already trimmed, may be looked up or written: not empty, at most 64
 // characters, no line break or NUL, and nothing that would read back as another kind of line

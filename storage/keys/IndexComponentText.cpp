@@ -1,5 +1,6 @@
 #include "storage/keys/IndexComponentText.h"
 
+#include "storage/table/AsciiCase.h"
 #include "storage/table/Blanks.h"
 
 #include <algorithm>
@@ -7,17 +8,6 @@
 
 namespace shv::storage {
 namespace {
-
-// Field names are compared with the program's default case pairs: only A-Z and a-z.
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view left, std::string_view right) {
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(),
-                      [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
-}
 
 // The name after the table prefix ("TITLE" of "MOV:TITLE"); empty when there is no prefix.
 std::string_view withoutPrefix(std::string_view name) {
@@ -45,12 +35,13 @@ std::optional<std::uint16_t> findField(std::span<const Field> fields, Matches ma
 
 template <typename Field>
 std::optional<std::uint16_t> fieldNamed(std::string_view name, std::span<const Field> fields) {
-    if (auto full = findField(fields, [name](std::string_view n) { return sameName(n, name); })) {
+    if (auto full = findField(
+            fields, [name](std::string_view n) { return equalsIgnoringAsciiCase(n, name); })) {
         return full;
     }
     return findField(fields, [name](std::string_view n) {
         const std::string_view shortName = withoutPrefix(n);
-        return !shortName.empty() && sameName(shortName, name);
+        return !shortName.empty() && equalsIgnoringAsciiCase(shortName, name);
     });
 }
 

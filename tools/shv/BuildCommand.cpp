@@ -1,4 +1,5 @@
 // shv build FILE [--key LABEL] [--full]: builds every key of the table, or one.
+#include "storage/table/AsciiCase.h"
 #include "storage/table/KeyFlags.h"
 #include "tools/shv/CommandSupport.h"
 #include "tools/shv/Commands.h"
@@ -11,32 +12,19 @@ namespace shv::tool {
 
 namespace {
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The key a label names: the whole label ("MOV:TITLEKEYKEY") or, given without a prefix, the
 // part after the colon ("TITLEKEYKEY"); letters in any case.
 std::optional<int> keyNumber(const storage::TableDeclaration& layout, std::string_view given) {
     for (std::size_t k = 0; k < layout.keys.size(); ++k) {
         std::string_view label = layout.keys[k].label;
-        if (sameLetters(label, given)) {
+        if (storage::equalsIgnoringAsciiCase(label, given)) {
             return static_cast<int>(k);
         }
         if (given.find(':') == std::string_view::npos) {
             if (const auto colon = label.find(':'); colon != std::string_view::npos) {
                 label.remove_prefix(colon + 1);
             }
-            if (sameLetters(label, given)) {
+            if (storage::equalsIgnoringAsciiCase(label, given)) {
                 return static_cast<int>(k);
             }
         }

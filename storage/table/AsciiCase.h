@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace shv::storage {
+
+// Letter case as names (field and key labels, settings names, file names) are matched: only the
+// ASCII letters A-Z and a-z pair up; every other byte, Windows-1252 letters included, stands for
+// itself. Keys do not use this: their case-insensitive order comes from the table's collation.
+
+// A-Z as a-z; any other byte as it is.
+char lowerAscii(char c);
+
+// The same length and the same bytes but for the case of ASCII letters.
+bool equalsIgnoringAsciiCase(std::string_view left, std::string_view right);
+
+} // namespace shv::storage
