@@ -30,8 +30,12 @@ std::size_t countBelow(const Page& page, Key key) {
 
 namespace {
 
-// The copying forms of the searches: the entry found, copied out of its page.
-Status copied(Status status, const Entry* found, std::optional<Entry>& entry) {
+// The copying forms of the searches: runs the in-place search, then copies the entry found
+// out of its page. The search must run before `found` is read, so it is called here rather than
+// passed in as an argument beside it (argument evaluation order is unspecified).
+template <typename Search> Status copied(Search search, std::optional<Entry>& entry) {
+    const Entry* found = nullptr;
+    const Status status = search(found);
     if (status && found != nullptr) {
         entry = *found;
     }
@@ -61,8 +65,7 @@ Status EntryTree::findInPlace(Key key, const Entry*& entry) {
 
 Status EntryTree::find(Key key, std::optional<Entry>& entry) {
     entry.reset();
-    const Entry* found = nullptr;
-    return copied(findInPlace(key, found), found, entry);
+    return copied([&](const Entry*& found) { return findInPlace(key, found); }, entry);
 }
 
 Status EntryTree::firstAfterIn(Page& page, Key key, const Entry*& entry) {
@@ -126,8 +129,7 @@ Status EntryTree::firstAfterInPlace(Key key, const Entry*& entry) {
 
 Status EntryTree::firstAfter(Key key, std::optional<Entry>& entry) {
     entry.reset();
-    const Entry* found = nullptr;
-    return copied(firstAfterInPlace(key, found), found, entry);
+    return copied([&](const Entry*& found) { return firstAfterInPlace(key, found); }, entry);
 }
 
 Status EntryTree::lastBeforeIn(Page& page, Key key, std::optional<Entry>& entry) {
