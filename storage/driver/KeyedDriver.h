@@ -114,6 +114,9 @@ private:
 
     // Sequences.
     Status step(DeclaredFile& file, bool forward, bool read, bool& found);
+    // BOF (`forward` false) and EOF (true): whether a step that way would find no row; the
+    // sequence stays where it is.
+    Status atSequenceEnd(DeclaredFile& file, bool forward, bool& atEnd);
 
     // Lock bytes of holds and table locks (0x80000400 + id + 1). The tables of this process
     // share one OS handle per file, so a byte held by one of them is refused to the others at

@@ -289,11 +289,11 @@ Status KeyedDriver::skip(DeclaredFile& file, std::int32_t count) {
     return Status::success();
 }
 
-Status KeyedDriver::bof(DeclaredFile& file, bool& atEnd) {
+Status KeyedDriver::atSequenceEnd(DeclaredFile& file, bool forward, bool& atEnd) {
     KeyedTable& table = *tableOf(file);
     const Sequence before = table.sequence;
     bool found = false;
-    Status s = step(file, false, false, found);
+    Status s = step(file, forward, false, found);
     table.sequence = before;
     if (s.error == error::kRecordNotAvailable) {
         atEnd = true;
@@ -303,18 +303,12 @@ Status KeyedDriver::bof(DeclaredFile& file, bool& atEnd) {
     return s;
 }
 
+Status KeyedDriver::bof(DeclaredFile& file, bool& atEnd) {
+    return atSequenceEnd(file, false, atEnd);
+}
+
 Status KeyedDriver::eof(DeclaredFile& file, bool& atEnd) {
-    KeyedTable& table = *tableOf(file);
-    const Sequence before = table.sequence;
-    bool found = false;
-    Status s = step(file, true, false, found);
-    table.sequence = before;
-    if (s.error == error::kRecordNotAvailable) {
-        atEnd = true;
-        return Status::success();
-    }
-    atEnd = !found;
-    return s;
+    return atSequenceEnd(file, true, atEnd);
 }
 
 } // namespace shv::storage
