@@ -48,6 +48,7 @@
 #include "storage/tree/TreeStatus.h"
 
 #include <algorithm>
+#include <set>
 
 namespace shv::storage {
 
@@ -59,12 +60,37 @@ Status PhysicalFile::commit() {
 }
 
 Status PhysicalFile::placePages(LeafImages& leafImages) {
-    // Pages already placed first, in ascending number, then new pages in creation order.
-    std::vector<Page*> work = cache_.changedPages();
-    std::stable_partition(work.begin(), work.end(), [](const Page* p) { return p->number >= 0; });
-    std::reverse(
-        std::find_if(work.begin(), work.end(), [](const Page* p) { return p->number < 0; }),
-        work.end());
+    // Placing a page can move others (and change their parents' child numbers); those are
+    // written too, from their own encoding, which for a page another writer framed or packed
+    // differently may need another zone. So rounds go on until every changed page has been
+    // given the zone of its image.
+    std::set<const Page*> placed;
+    for (;;) {
+        // Pages already placed first, in ascending number, then new pages in creation order.
+        std::vector<Page*> work;
+        for (Page* page : cache_.changedPages()) {
+            if (placed.insert(page).second) {
+                work.push_back(page);
+            }
+        }
+        if (work.empty()) {
+            return Status::success();
+        }
+        std::stable_partition(work.begin(), work.end(),
+                              [](const Page* p) { return p->number >= 0; });
+        std::reverse(
+            std::find_if(work.begin(), work.end(), [](const Page* p) { return p->number < 0; }),
+            work.end());
+        if (Status s = placeRound(work, leafImages); !s) {
+            return s;
+        }
+        if (Status s = zones_.compact(*this); !s) {
+            return s;
+        }
+    }
+}
+
+Status PhysicalFile::placeRound(const std::vector<Page*>& work, LeafImages& leafImages) {
     std::vector<std::uint8_t> image;
     for (Page* page : work) {
         if (Status s = encodePage(*page, image); !s) {
@@ -101,7 +127,7 @@ Status PhysicalFile::placePages(LeafImages& leafImages) {
             return s;
         }
     }
-    return zones_.compact(*this);
+    return Status::success();
 }
 
 Status PhysicalFile::commitPhase1() {

@@ -142,6 +142,8 @@ private:
     // The encoded images of the leaves placed, kept for the write that follows.
     using LeafImages = std::unordered_map<const Page*, std::vector<std::uint8_t>>;
     Status placePages(LeafImages& leafImages);
+    // One round of placePages over the pages not yet placed.
+    Status placeRound(const std::vector<Page*>& work, LeafImages& leafImages);
     Status writeChangedPages();
     void takeHeader(const FileHeader& header);
     void releaseOperationLocks();
