@@ -28,6 +28,15 @@ std::int32_t longField(const Bytes& row, std::uint16_t n) {
     return static_cast<std::int32_t>(v);
 }
 
+// A DECIMAL(7,2) field in hundredths.
+std::int32_t decimalField(const Bytes& row, std::uint16_t n) {
+    const std::size_t at = catalogue::kBookFields[n].offset;
+    std::int32_t value = row[at] & 0x0F;
+    for (std::size_t i = 1; i < 4; ++i)
+        value = value * 100 + (row[at + i] >> 4) * 10 + (row[at + i] & 0x0F);
+    return (row[at] >> 4) != 0 ? -value : value;
+}
+
 bool allBlank(const std::string& s) {
     return s.find_first_not_of(' ') == std::string::npos;
 }
@@ -76,6 +85,16 @@ protected:
             t, 1, expected,
             [](const Bytes&, std::uint32_t ia, const Bytes&, std::uint32_t ib) { return ia < ib; },
             [](const Bytes& row) { return row[catalogue::kBookFields[DELETED].offset] != 0; });
+        expectKeyOrder(
+            t, 23, expected,
+            [](const Bytes& a, std::uint32_t ia, const Bytes& b, std::uint32_t ib) {
+                if (decimalField(a, VALUE) != decimalField(b, VALUE))
+                    return decimalField(a, VALUE) < decimalField(b, VALUE);
+                return textOrder({TITLE})(a, ia, b, ib);
+            },
+            [](const Bytes& row) {
+                return decimalField(row, VALUE) != 0 || !allBlank(fieldText(row, TITLE, false));
+            });
         // Run-time indexes keep nothing in the file: they must be built before use.
         EXPECT_EQ(files().set(t.file, {SetRequest::Form::KeyOrder, 2}).error,
                   error::kKeyFileMustBeRebuilt);

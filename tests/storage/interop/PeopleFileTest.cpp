@@ -163,7 +163,8 @@ TEST_F(PeopleFileTest, EveryLegalVariantIsReadChangedAndStaysSound) {
         const HandLayout layout = layOut(model.entries(), options);
         if (variant.proves)
             variant.proves(layout);
-        putFile(path, layout.fileBytes());
+        const Bytes written = layout.fileBytes();
+        putFile(path, written);
 
         EXPECT_EQ(problems(path), "");
         {
@@ -172,6 +173,7 @@ TEST_F(PeopleFileTest, EveryLegalVariantIsReadChangedAndStaysSound) {
             ASSERT_EQ(files().open(t.file, kReadOnly).error, 0);
             verifyPeople(t, model);
             ASSERT_EQ(files().close(t.file).error, 0);
+            EXPECT_EQ(*fs.contents(path), written) << "a reader changed the file";
         }
         {
             OpenTable t(path.substr(1) + "\\!People", people::declaration());
