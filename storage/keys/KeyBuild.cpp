@@ -72,11 +72,15 @@ public:
     // would leave, without rewriting the unchanged ones.
     Status complete() {
         if (key_.buildOnly() || context_.fullBuild) {
-            if (Status s = countPresent(); !s) {
-                return s;
-            }
+            // The entries present are counted only if a commit on the way needs their number;
+            // otherwise the merge itself tells how many are left.
+            countKnown_ = false;
             if (Status s = mergeSorted(); !s) {
                 return s;
+            }
+            if (!countKnown_) {
+                count_ = tally_;
+                countKnown_ = true;
             }
         } else if (Status s = insertSorted(); !s) {
             return s;
@@ -113,10 +117,22 @@ private:
         if (context_.file.changedPageCount() < context_.commitPageThreshold) {
             return Status::success();
         }
+        if (!countKnown_) {
+            if (Status s = countPresent(); !s) {
+                return s;
+            }
+            countKnown_ = true;
+        }
         return storeAndCommit(restartMark());
     }
 
     Status cancelled() {
+        if (!countKnown_) {
+            if (Status s = countPresent(); !s) {
+                return s;
+            }
+            countKnown_ = true;
+        }
         if (Status s = storeAndCommit(restartMark()); !s) {
             return s;
         }
@@ -191,10 +207,12 @@ private:
                     if (Status s = tree_.remove(existing->key()); !s) {
                         return s;
                     }
-                    --count_;
+                    count_ -= countKnown_ ? 1 : 0;
                     if (Status s = commitIfManyChanged(); !s) {
                         return s;
                     }
+                } else {
+                    ++tally_;
                 }
                 if (Status s = advance(); !s) {
                     return s;
@@ -211,6 +229,7 @@ private:
                 if (!owner) {
                     return Status::corrupt(keybuildstatus::kBadKeyEntry);
                 }
+                ++tally_;
                 if (*owner < start_) {
                     // Kept from below the start; another row's value is a duplicate.
                     if (*owner != item.recordId) {
@@ -232,7 +251,8 @@ private:
                 if (Status s = tree_.insert(*target); !s) {
                     return s;
                 }
-                ++count_;
+                count_ += countKnown_ ? 1 : 0;
+                ++tally_;
                 if (Status s = commitIfManyChanged(); !s) {
                     return s;
                 }
@@ -353,6 +373,10 @@ private:
     std::uint32_t start_ = 0;
     std::uint32_t count_ = 0;
     std::uint32_t lowestDuplicate_ = kNoDuplicate;
+    // While a merge has not counted the entries present, count_ is not kept; tally_ counts
+    // the entries the merge leaves (kept and inserted).
+    bool countKnown_ = true;
+    std::uint32_t tally_ = 0;
     KeySorter sorter_;
     std::vector<std::uint8_t> value_;
 };

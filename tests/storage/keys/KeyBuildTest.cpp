@@ -193,6 +193,19 @@ TEST_F(KeyBuildTest, FullBuildRepairsAWrongOwnerAndLeavesRightKeysUnwritten) {
     for (const std::uint8_t k : kStoredKeys) {
         expectComplete(k);
     }
+
+    // The same repair with a commit after every change, and a ghost entry to remove: the
+    // count stored on the way and at the end is the number of entries present.
+    modify([&] { return file->tree().replace(makeEntry(wrong.key, wrong.value)); });
+    const KeyEntry ghost =
+        makeKeyEntry(true, {tableId, sample::kNameKey}, bytesOf("zed       "), 40);
+    modify([&] { return file->tree().insert(makeEntry(ghost.key, ghost.value)); });
+    c.commitPageThreshold = 1;
+    ASSERT_TRUE(buildAll(c).ok());
+    EXPECT_EQ(allEntries(), before);
+    for (const std::uint8_t k : kStoredKeys) {
+        expectComplete(k);
+    }
 }
 
 // A build-only key starting at its mark deletes its entries from the mark on and keeps the
