@@ -238,3 +238,59 @@ TEST_F(PeopleFileTest, PagesMovedByACommitGetTheZoneOfTheirNewImage) {
 
 } // namespace
 } // namespace shv::storage::interop
+
+namespace shv::storage::interop {
+namespace {
+
+// Many changes on a deep tree of small, unpacked, fully framed leaves: emptied leaves and
+// index pages are freed (the last page of their zone fills the slot, re-encoded by the
+// engine), new rows split pages; the file stays sound and every row right.
+TEST_F(PeopleFileTest, ManyChangesOnADeepForeignTreeKeepItSound) {
+    HandTable model = people::table("PEOPLE", 3, 7, 90);
+    HandFileOptions o;
+    o.shape = {{3, 4}, {2}};
+    o.placement.gapUnits = 2;
+    o.placement.order = Placement::Order::Interleaved;
+    o.lastIdentifier = largestIdentifier({&model}) + 1;
+    o.style = [](std::size_t i, const HandPage&) {
+        PageStyle s;
+        s.framing = Framing::BothLengthsNoShare;
+        s.packing.when = i % 2 == 0 ? Packing::When::Never : Packing::When::WheneverShorter;
+        s.packing.minRun = 2;
+        return s;
+    };
+    const HandLayout layout = layOut(model.entries(), o);
+    ASSERT_GE(layout.levels(), 4u);
+    putFile("/deep.shv", layout.fileBytes());
+
+    OpenTable t("deep.shv\\!people", people::declaration());
+    ASSERT_EQ(files().open(t.file, kReadWrite).error, 0);
+    std::vector<std::uint32_t> ids;
+    for (const auto& [id, row] : model.rows)
+        ids.push_back(id);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i % 3 == 2)
+            continue;
+        ASSERT_EQ(files().get(t.file, ids[i]).error, 0);
+        ASSERT_EQ(files().deleteRow(t.file).error, 0) << ids[i];
+        model.rows.erase(ids[i]);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const Bytes r = people::row({"added" + std::to_string(i), i % 9, i * 7, 1});
+        std::copy(r.begin(), r.end(), t.buffer.begin());
+        ASSERT_EQ(files().add(t.file).error, 0);
+        std::uint32_t id = 0;
+        ASSERT_EQ(files().pointer(t.file, -1, id).error, 0);
+        model.rows[id] = r;
+    }
+    verifyPeople(t, model);
+    ASSERT_EQ(files().close(t.file).error, 0);
+    restartSession();
+    EXPECT_EQ(problems("/deep.shv"), "");
+    OpenTable reopened("deep.shv\\!people", people::declaration());
+    ASSERT_EQ(files().open(reopened.file, kReadOnly).error, 0);
+    verifyPeople(reopened, model);
+}
+
+} // namespace
+} // namespace shv::storage::interop
