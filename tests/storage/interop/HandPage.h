@@ -21,6 +21,10 @@ enum class Framing {
 // (a literal count and its bytes, then a repeat of the last byte copied), so a reader rebuilds
 // the same area from it.
 struct Packing {
+    // Whether the packed form is stored. The house writer packs exactly when that saves a
+    // unit. Never and WheneverShorter are other writers' policies that a reader must still
+    // read: it takes the area as stored when stored size = expanded size, and unpacks
+    // whenever stored size < expanded size, whatever the rounding says.
     enum class When {
         Never,          // the area stored as it is (stored size = expanded size)
         SavesUnit,      // packed only when that makes the rounded page smaller

@@ -74,7 +74,8 @@ HandTable table(std::string storedName, std::uint32_t tableId, std::uint32_t fir
     t.recordLength = kRecordLength;
     t.fields = {
         {"PEO:NAME", code::kString, 0, 20, 0, std::string("@s20")},
-        {"PEO:AGE", code::kLong, 20, 4, 0, std::nullopt},
+        // A field stored under its external name: a reader takes the layout, not the names.
+        {"Age", code::kLong, 20, 4, 0, std::nullopt},
         {"PEO:PRICE", code::kDecimal, 24, 4, 2, std::nullopt},
         {"PEO:FLAG", code::kByte, 28, 1, 0, std::nullopt},
     };
