@@ -10,6 +10,7 @@ struct Variant {
     HandFileOptions options;
     // What the file must show so that the variant really makes its choice.
     std::function<void(const HandLayout&)> proves;
+    std::size_t rows = 60;
 };
 
 PageStyle styleOf(Framing framing, Packing packing = {}) {
@@ -126,6 +127,18 @@ std::vector<Variant> variants() {
                      }});
     }
     {
+        // A tree that is one leaf, the root, away from page 0 behind free units.
+        HandFileOptions o;
+        o.shape = {{50}, {4}};
+        o.placement.gapUnits = 5;
+        v.push_back({"OneLeafRootAwayFromPageZero", o,
+                     [](const HandLayout& l) {
+                         EXPECT_EQ(l.pages.size(), 1u);
+                         EXPECT_EQ(l.pages[l.root].number, 5);
+                     },
+                     2});
+    }
+    {
         // Every style mixed page by page, zones interleaved, a higher identifier counter than
         // any id in use and an odd commit counter (its parity means nothing).
         HandFileOptions o;
@@ -157,7 +170,7 @@ TEST_F(PeopleFileTest, EveryLegalVariantIsReadChangedAndStaysSound) {
         SCOPED_TRACE(variant.name);
         restartSession();
         const std::string path = std::string("/") + variant.name + ".shv";
-        HandTable model = people::table("PEOPLE", 3, 7, 60);
+        HandTable model = people::table("PEOPLE", 3, 7, variant.rows);
         HandFileOptions options = variant.options;
         options.lastIdentifier = largestIdentifier({&model}) + 50;
         const HandLayout layout = layOut(model.entries(), options);
