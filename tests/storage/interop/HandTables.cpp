@@ -105,7 +105,10 @@ HandTable table(std::string storedName, std::uint32_t tableId, std::uint32_t fir
             p.name.clear(); // blank name and flag 0: no entry in the optional key
             p.flag = 0;
         }
-        t.rows[id] = row(p);
+        Bytes r = row(p);
+        if (p.priceCents < 0 && i % 2 == 1)
+            r[24] = static_cast<std::uint8_t>(0xD0 | (r[24] & 0x0F)); // any nonzero sign nibble
+        t.rows[id] = r;
         id += 1 + static_cast<std::uint32_t>(i % 3); // gaps: ids of rows deleted long ago
     }
     return t;
