@@ -134,8 +134,10 @@ HandFileOptions catalogueOptions() {
     o.commitCounter = 77;
     o.style = [](std::size_t i, const HandPage& page) {
         PageStyle s;
-        s.framing = i % 3 == 0 ? Framing::BothLengthsNoShare
-                               : (i % 3 == 1 ? Framing::BothLengthsMaxShare : Framing::HalfShare);
+        static const Framing framings[] = {Framing::BothLengthsNoShare,
+                                           Framing::BothLengthsMaxShare, Framing::HalfShare,
+                                           Framing::Alternating};
+        s.framing = framings[i % 4];
         s.packing.nonMinimalCounts = i % 2 == 0;
         s.packing.splitRunsAbove = i % 2 == 0 ? 1000 : 0;
         s.packing.finalZero = i % 4 != 0;

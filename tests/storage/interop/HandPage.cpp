@@ -38,12 +38,16 @@ std::size_t commonPrefix(const Bytes& a, const Bytes& b) {
 Bytes frameArea(const std::vector<HandEntry>& entries, Framing framing) {
     Bytes out;
     const HandEntry* previous = nullptr;
+    std::size_t position = 0;
     for (const HandEntry& e : entries) {
         const bool always =
             framing == Framing::BothLengthsNoShare || framing == Framing::BothLengthsMaxShare;
-        const bool lengthFollows =
-            always || previous == nullptr || previous->bytes.size() != e.bytes.size();
-        const bool keyFollows = always || previous == nullptr || previous->keyLength != e.keyLength;
+        const bool alternate = framing == Framing::Alternating;
+        const bool even = position++ % 2 == 0;
+        const bool lengthFollows = always || (alternate && even) || previous == nullptr ||
+                                   previous->bytes.size() != e.bytes.size();
+        const bool keyFollows = always || (alternate && !even) || previous == nullptr ||
+                                previous->keyLength != e.keyLength;
         std::size_t shared = previous == nullptr ? 0 : commonPrefix(previous->bytes, e.bytes);
         if (framing == Framing::BothLengthsNoShare)
             shared = 0;

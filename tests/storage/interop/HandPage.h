@@ -15,6 +15,9 @@ enum class Framing {
     BothLengthsNoShare,  // flags C0 on every entry: both lengths written, nothing shared
     BothLengthsMaxShare, // both lengths written, yet the longest shared prefix
     HalfShare,           // lengths only when they change, half the possible shared prefix
+    // Lengths when they change, and also the entry length on even entries and the key length
+    // on odd ones (flags 80 or 40 alone); the longest shared prefix.
+    Alternating,
 };
 
 // How a page's entry area is packed. Every group the packer writes follows the packed grammar

@@ -149,14 +149,15 @@ std::vector<Variant> variants() {
         o.commitCounter = 12345;
         o.style = [](std::size_t i, const HandPage&) {
             static const Framing framings[] = {Framing::Minimal, Framing::BothLengthsNoShare,
-                                               Framing::BothLengthsMaxShare, Framing::HalfShare};
+                                               Framing::BothLengthsMaxShare, Framing::HalfShare,
+                                               Framing::Alternating};
             Packing p;
             p.when = i % 3 == 0 ? Packing::When::WheneverShorter : Packing::When::SavesUnit;
             p.minRun = 2 + i % 5;
             p.nonMinimalCounts = i % 2 == 1;
             p.splitRunsAbove = i % 4;
             p.finalZero = i % 3 != 1;
-            return styleOf(framings[i % 4], p);
+            return styleOf(framings[i % 5], p);
         };
         v.push_back({"MixedStylesInterleaved", o, nullptr});
     }
