@@ -49,7 +49,7 @@ struct HandLayout {
 
     std::size_t levels() const { return static_cast<std::size_t>(pages[root].level) + 1; }
     std::uint64_t logicalEnd() const;
-    // Pages sharing the root's units and zone, and so on, are all found through the table.
+    // The 512-byte file header with these log pointers.
     Bytes header(std::uint32_t logStart, std::uint32_t logEnd) const;
     Bytes image(std::size_t page) const;
     // The whole file: header (log pointers at the logical end), pages, junk in the gaps and
