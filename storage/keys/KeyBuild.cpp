@@ -503,7 +503,16 @@ Status storeCollationEntry(EntryTree& tree, std::uint32_t tableId, const Collati
     CollationValue stored;
     stored.oem = oem;
     stored.collation = collation.bytes;
-    return tree.put(makeEntry(collationKey(tableId), collationValue(stored)));
+    const Entry entry = makeEntry(collationKey(tableId), collationValue(stored));
+    // A table that already stores this collation keeps its entry (and its page) untouched.
+    std::optional<Entry> present;
+    if (Status s = tree.find(entry.key(), present); !s) {
+        return s;
+    }
+    if (present && present->bytes == entry.bytes) {
+        return Status::success();
+    }
+    return tree.put(entry);
 }
 
 } // namespace shv::storage
