@@ -5,6 +5,7 @@
 #include "storage/table/TableAddress.h"
 #include "storage/tree/PhysicalFileRegistry.h"
 
+#include <chrono>
 #include <optional>
 #include <set>
 #include <span>
@@ -123,6 +124,11 @@ private:
     // once: waiting for it could never end, as only this thread can let go of it.
     int takeLockByte(KeyedTable& table, std::uint32_t id, bool& heldHere);
     void dropLockByte(KeyedTable& table, std::uint32_t id);
+    // HOLD and LOCK: takes the lock byte of `id`, retrying every `retry` while another process
+    // has it, for at most `seconds` (without a limit, until it is free). `busy` when the time is
+    // up or a table of this process has the byte; another error of the lock call as it is.
+    Status waitForLockByte(KeyedTable& table, std::uint32_t id, std::optional<int> seconds,
+                           std::chrono::milliseconds retry, int busy);
 
     PhysicalFileRegistry& registry_;
     std::set<std::pair<const PhysicalFile*, std::uint32_t>> localLocks_;

@@ -1,6 +1,8 @@
 #include "storage/driver/KeyedDriver.h"
 #include "storage/tree/Locks.h"
 
+#include <thread>
+
 namespace shv::storage {
 
 int KeyedDriver::takeLockByte(KeyedTable& table, std::uint32_t id, bool& heldHere) {
@@ -13,6 +15,29 @@ int KeyedDriver::takeLockByte(KeyedTable& table, std::uint32_t id, bool& heldHer
         localLocks_.insert({table.file, id});
     }
     return e;
+}
+
+Status KeyedDriver::waitForLockByte(KeyedTable& table, std::uint32_t id, std::optional<int> seconds,
+                                    std::chrono::milliseconds retry, int busy) {
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        bool heldHere = false;
+        const int e = takeLockByte(table, id, heldHere);
+        if (e == 0) {
+            return Status::success();
+        }
+        if (heldHere) {
+            return Status::failure(busy);
+        }
+        if (e != error::kAccessDenied) {
+            return Status::failure(e);
+        }
+        if (seconds &&
+            std::chrono::steady_clock::now() - started >= std::chrono::seconds(*seconds)) {
+            return Status::failure(busy);
+        }
+        std::this_thread::sleep_for(retry);
+    }
 }
 
 void KeyedDriver::dropLockByte(KeyedTable& table, std::uint32_t id) {

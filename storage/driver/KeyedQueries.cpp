@@ -7,7 +7,6 @@
 #include "storage/keys/OptionalKey.h"
 
 #include <chrono>
-#include <thread>
 
 namespace shv::storage {
 
@@ -121,27 +120,14 @@ Status KeyedDriver::noMemo(DeclaredFile& file) {
 
 Status KeyedDriver::lock(DeclaredFile& file, std::optional<int> seconds) {
     KeyedTable& table = *tableOf(file);
-    const auto started = std::chrono::steady_clock::now();
-    for (;;) {
-        bool heldHere = false;
-        const int e = takeLockByte(table, table.tableId, heldHere);
-        if (e == 0) {
-            table.tableLocked = true;
-            return Status::success();
-        }
-        if (heldHere) {
-            return Status::failure(error::kFileAlreadyLocked);
-        }
-        if (e != error::kAccessDenied) {
-            return Status::failure(e);
-        }
-        if (seconds &&
-            std::chrono::steady_clock::now() - started >= std::chrono::seconds(*seconds)) {
-            return Status::failure(error::kFileAlreadyLocked);
-        }
-        // Retry once a second.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Retried once a second.
+    if (Status s = waitForLockByte(table, table.tableId, seconds, std::chrono::seconds(1),
+                                   error::kFileAlreadyLocked);
+        !s) {
+        return s;
     }
+    table.tableLocked = true;
+    return Status::success();
 }
 
 Status KeyedDriver::unlock(DeclaredFile& file) {

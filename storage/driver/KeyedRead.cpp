@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace shv::storage {
 
@@ -45,26 +44,13 @@ void KeyedDriver::releaseHold(KeyedTable& table) {
 
 Status KeyedDriver::takeHold(DeclaredFile& file, KeyedTable& table, std::uint32_t recordId) {
     (void)file;
-    const auto started = std::chrono::steady_clock::now();
-    const std::optional<int> limit = table.holdSeconds;
-    for (;;) {
-        bool heldHere = false;
-        const int e = takeLockByte(table, recordId, heldHere);
-        if (e == 0) {
-            table.heldRecord = recordId;
-            return Status::success();
-        }
-        if (heldHere) {
-            return Status::failure(error::kRecordAlreadyHeld);
-        }
-        if (e != error::kAccessDenied) {
-            return Status::failure(e);
-        }
-        if (limit && std::chrono::steady_clock::now() - started >= std::chrono::seconds(*limit)) {
-            return Status::failure(error::kRecordAlreadyHeld);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (Status s = waitForLockByte(table, recordId, table.holdSeconds,
+                                   std::chrono::milliseconds(50), error::kRecordAlreadyHeld);
+        !s) {
+        return s;
     }
+    table.heldRecord = recordId;
+    return Status::success();
 }
 
 Status KeyedDriver::rowMemoBlocks(KeyedTable& table, std::uint32_t recordId,
