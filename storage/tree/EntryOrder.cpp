@@ -25,6 +25,22 @@ bool hasPrefix(std::span<const std::uint8_t> key, std::span<const std::uint8_t> 
            (prefix.empty() || std::memcmp(key.data(), prefix.data(), prefix.size()) == 0);
 }
 
+std::size_t countBelow(const Page& page, std::span<const std::uint8_t> key) {
+    return static_cast<std::size_t>(
+        std::lower_bound(
+            page.entries.begin(), page.entries.end(), key,
+            [](const Entry& e, std::span<const std::uint8_t> k) { return keyLess(e.key(), k); }) -
+        page.entries.begin());
+}
+
+std::size_t countNotAbove(const Page& page, std::span<const std::uint8_t> key) {
+    return static_cast<std::size_t>(
+        std::upper_bound(
+            page.entries.begin(), page.entries.end(), key,
+            [](std::span<const std::uint8_t> k, const Entry& e) { return keyLess(k, e.key()); }) -
+        page.entries.begin());
+}
+
 Entry separatorFor(const Entry& smallest) {
     Entry separator;
     separator.bytes.assign(smallest.bytes.begin(), smallest.bytes.begin() + smallest.keyLength);

@@ -2,6 +2,7 @@
 
 #include "storage/container/Page.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -17,6 +18,11 @@ inline bool keyLess(std::span<const std::uint8_t> a, std::span<const std::uint8_
 
 // True when `key` starts with `prefix` (table-range searches check the entry they found).
 bool hasPrefix(std::span<const std::uint8_t> key, std::span<const std::uint8_t> prefix);
+
+// Positions in a page, whose entries are in entry order: how many entries have a key part below
+// `key` (where an entry with that key belongs), and how many have one not above it.
+std::size_t countBelow(const Page& page, std::span<const std::uint8_t> key);
+std::size_t countNotAbove(const Page& page, std::span<const std::uint8_t> key);
 
 // A separator for a child: a copy of the key part of the child's smallest entry, no value part.
 Entry separatorFor(const Entry& smallest);

@@ -52,13 +52,6 @@ Status readyToWrite(PageStore& store, const Entry& entry) {
     return store.refresh();
 }
 
-std::size_t lowerBound(const Page& page, Key key) {
-    return static_cast<std::size_t>(
-        std::lower_bound(page.entries.begin(), page.entries.end(), key,
-                         [](const Entry& e, Key k) { return keyLess(e.key(), k); }) -
-        page.entries.begin());
-}
-
 } // namespace
 
 Status EntryTree::insert(const Entry& entry) {
@@ -78,7 +71,7 @@ Status EntryTree::insertAt(const Entry& entry, std::uint8_t level, std::int32_t 
     if (Status s = descend(entry.key(), level, page); !s) {
         return s;
     }
-    const std::size_t position = lowerBound(*page, entry.key());
+    const std::size_t position = countBelow(*page, entry.key());
     if (position < page->entries.size() &&
         compareKeys(page->entries[position].key(), entry.key()) == 0) {
         return Status::corrupt(treestatus::kDuplicateKey);
@@ -162,7 +155,7 @@ Status EntryTree::remove(Key key) {
     if (Status s = descend(key, 0, leaf); !s) {
         return s;
     }
-    const std::size_t position = lowerBound(*leaf, key);
+    const std::size_t position = countBelow(*leaf, key);
     if (position >= leaf->entries.size() || compareKeys(leaf->entries[position].key(), key) != 0) {
         return Status::corrupt(treestatus::kMissingEntry);
     }
@@ -235,7 +228,7 @@ Status EntryTree::replace(const Entry& entry) {
     if (Status s = descend(entry.key(), 0, leaf); !s) {
         return s;
     }
-    const std::size_t position = lowerBound(*leaf, entry.key());
+    const std::size_t position = countBelow(*leaf, entry.key());
     if (position >= leaf->entries.size() ||
         compareKeys(leaf->entries[position].key(), entry.key()) != 0) {
         return Status::corrupt(treestatus::kMissingEntry);

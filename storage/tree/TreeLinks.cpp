@@ -13,10 +13,8 @@ namespace {
 // Position of the largest separator <= key; 0 when every separator is larger (the leftmost
 // separator of a sound tree never is, since it equals the smallest key of its range).
 std::size_t largestNotAbove(const Page& page, Key key) {
-    auto it = std::upper_bound(page.entries.begin(), page.entries.end(), key,
-                               [](Key k, const Entry& e) { return keyLess(k, e.key()); });
-    const auto position = static_cast<std::size_t>(it - page.entries.begin());
-    return position == 0 ? 0 : position - 1;
+    const std::size_t notAbove = countNotAbove(page, key);
+    return notAbove == 0 ? 0 : notAbove - 1;
 }
 
 } // namespace

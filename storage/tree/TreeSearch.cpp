@@ -12,24 +12,6 @@ namespace shv::storage {
 
 namespace {
 
-std::size_t countNotAbove(const Page& page, Key key) {
-    return static_cast<std::size_t>(
-        std::upper_bound(page.entries.begin(), page.entries.end(), key,
-                         [](Key k, const Entry& e) { return keyLess(k, e.key()); }) -
-        page.entries.begin());
-}
-
-std::size_t countBelow(const Page& page, Key key) {
-    return static_cast<std::size_t>(
-        std::lower_bound(page.entries.begin(), page.entries.end(), key,
-                         [](const Entry& e, Key k) { return keyLess(e.key(), k); }) -
-        page.entries.begin());
-}
-
-} // namespace
-
-namespace {
-
 // The copying forms of the searches: runs the in-place search, then copies the entry found
 // out of its page. The search must run before `found` is read, so it is called here rather than
 // passed in as an argument beside it (argument evaluation order is unspecified).
