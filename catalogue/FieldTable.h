@@ -14,8 +14,6 @@ namespace shv::catalogue {
 // DECIMAL, STRING and GROUP are the ones the book record uses).
 using FieldType = storage::FieldType;
 
-std::string_view fieldTypeName(FieldType type); // "STRING", "DECIMAL", ...
-
 // One declared field of a record, in declaration order (groups included).
 struct FieldInfo {
     std::string_view name; // without prefix: "TITLE"; the label is prefix:name

@@ -16,9 +16,6 @@
 namespace shv::storage {
 namespace {
 
-constexpr os::OpenMode kSharedWrite =
-    os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyNone);
-
 std::uint32_t loadBe32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return identifierFrom(bytes.subspan(at, 4));
 }
@@ -117,12 +114,12 @@ Status KeyedDriver::transfer(DeclaredFile& file, std::string_view newName, bool 
         return move ? Status::failure(error::kAccessDenied) : Status::success();
     }
     KeyedTable to;
-    if (Status s = registry_.acquire(destination.path, kSharedWrite, true, to.file); !s) {
+    if (Status s = registry_.acquire(destination.path, kCreateMode, true, to.file); !s) {
         return s;
     }
     KeyedTable from;
     const os::OpenMode sourceMode =
-        move ? kSharedWrite : os::OpenMode::of(os::OpenMode::kReadOnly, os::OpenMode::kDenyNone);
+        move ? kCreateMode : os::OpenMode::of(os::OpenMode::kReadOnly, os::OpenMode::kDenyNone);
     if (Status s = registry_.acquire(source.path, sourceMode, false, from.file); !s) {
         (void)registry_.release(to.file);
         return s;

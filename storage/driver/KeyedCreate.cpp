@@ -11,8 +11,6 @@
 namespace shv::storage {
 namespace {
 
-constexpr os::OpenMode kSharedWrite =
-    os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyNone);
 constexpr os::OpenMode kBuildMode =
     os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyWrite);
 
@@ -66,7 +64,7 @@ Status KeyedDriver::create(DeclaredFile& file) {
         return s;
     }
     KeyedTable table;
-    if (Status s = registry_.acquire(address.path, kSharedWrite, true, table.file); !s) {
+    if (Status s = registry_.acquire(address.path, kCreateMode, true, table.file); !s) {
         return s;
     }
     Status s = begin(table, true);
@@ -106,7 +104,7 @@ Status KeyedDriver::remove(DeclaredFile& file) {
         return s;
     }
     KeyedTable table;
-    if (Status s = registry_.acquire(address.path, kSharedWrite, false, table.file); !s) {
+    if (Status s = registry_.acquire(address.path, kCreateMode, false, table.file); !s) {
         return s;
     }
     bool other = false;

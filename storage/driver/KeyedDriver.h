@@ -14,6 +14,11 @@
 
 namespace shv::storage {
 
+// The mode whole-table operations (CREATE, REMOVE, a table-wise COPY or RENAME) open a file
+// with: read and write, deny none, create allowed.
+inline constexpr os::OpenMode kCreateMode =
+    os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyNone);
+
 // The storage engine's driver, registered as "KEYED": tables in catalogue files, reached
 // through the process's physical files.
 class KeyedDriver final : public FileDriver {
