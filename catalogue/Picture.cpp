@@ -6,8 +6,9 @@ namespace shv::catalogue {
 
 namespace {
 
-Result<Picture> unknown(std::string_view spec) {
-    return Result<Picture>::failure("\"" + std::string(spec) + "\" is not a display picture.");
+Result<Picture> unknown(std::string_view pictureText) {
+    return Result<Picture>::failure("\"" + std::string(pictureText) +
+                                    "\" is not a display picture.");
 }
 
 // Reads a positive decimal count at the front of rest; false when there is none.
@@ -22,7 +23,7 @@ bool takeCount(std::string_view& rest, int& count) {
     return true;
 }
 
-Result<Picture> numeric(std::string_view spec, std::string_view rest) {
+Result<Picture> numeric(std::string_view pictureText, std::string_view rest) {
     NumberPicture picture;
     picture.separators = rest.front() == 'N';
     rest.remove_prefix(1);
@@ -32,13 +33,13 @@ Result<Picture> numeric(std::string_view spec, std::string_view rest) {
     }
     picture.negativeAllowed = picture.negativeAllowed || picture.currency;
     if (!takeCount(rest, picture.width) || picture.width < 1 || picture.width > 40) {
-        return unknown(spec);
+        return unknown(pictureText);
     }
     if (!rest.empty() && rest.front() == '.') {
         rest.remove_prefix(1);
         if (!takeCount(rest, picture.places) || picture.places > Decimal::kMaxPlaces ||
             picture.places + 2 > picture.width) {
-            return unknown(spec);
+            return unknown(pictureText);
         }
     }
     if (!rest.empty() && rest.front() == 'B') {
@@ -46,66 +47,66 @@ Result<Picture> numeric(std::string_view spec, std::string_view rest) {
         rest.remove_prefix(1);
     }
     if (!rest.empty()) {
-        return unknown(spec);
+        return unknown(pictureText);
     }
     return Picture{picture};
 }
 
 } // namespace
 
-Result<Picture> parsePicture(std::string_view spec) {
-    std::string_view rest = spec;
+Result<Picture> parsePicture(std::string_view pictureText) {
+    std::string_view rest = pictureText;
     if (!rest.empty() && rest.front() == '@') {
         rest.remove_prefix(1);
     }
     if (rest.empty()) {
-        return unknown(spec);
+        return unknown(pictureText);
     }
     const char letter = rest.front();
     if (letter == 's' || letter == 'S') {
         rest.remove_prefix(1);
         int width = 0;
         if (!takeCount(rest, width) || width < 1 || !rest.empty()) {
-            return unknown(spec);
+            return unknown(pictureText);
         }
         return Picture{TextPicture{static_cast<std::size_t>(width)}};
     }
     if (letter == 'd' || letter == 'D') {
         if (rest.substr(1) != "1") {
-            return Result<Picture>::failure("The date picture \"" + std::string(spec) +
+            return Result<Picture>::failure("The date picture \"" + std::string(pictureText) +
                                             "\" is not supported; dates use d1.");
         }
         return Picture{DatePicture{1}};
     }
     if (letter == 'n' || letter == 'N') {
-        return numeric(spec, rest);
+        return numeric(pictureText, rest);
     }
-    return unknown(spec);
+    return unknown(pictureText);
 }
 
 namespace {
 
-template <class Kind> Result<Kind> pictureOfKind(std::string_view spec, const char* what) {
-    const auto picture = parsePicture(spec);
+template <class Kind> Result<Kind> pictureOfKind(std::string_view pictureText, const char* what) {
+    const auto picture = parsePicture(pictureText);
     if (!picture) {
         return Result<Kind>::failure(picture.message());
     }
     if (const auto* wanted = std::get_if<Kind>(&picture.value())) {
         return *wanted;
     }
-    return Result<Kind>::failure("\"" + std::string(spec) + "\" is not " + what + ".");
+    return Result<Kind>::failure("\"" + std::string(pictureText) + "\" is not " + what + ".");
 }
 
 } // namespace
 
-Result<TextPicture> textPicture(std::string_view spec) {
-    return pictureOfKind<TextPicture>(spec, "a text picture");
+Result<TextPicture> textPicture(std::string_view pictureText) {
+    return pictureOfKind<TextPicture>(pictureText, "a text picture");
 }
-Result<DatePicture> datePicture(std::string_view spec) {
-    return pictureOfKind<DatePicture>(spec, "a date picture");
+Result<DatePicture> datePicture(std::string_view pictureText) {
+    return pictureOfKind<DatePicture>(pictureText, "a date picture");
 }
-Result<NumberPicture> numberPicture(std::string_view spec) {
-    return pictureOfKind<NumberPicture>(spec, "a number picture");
+Result<NumberPicture> numberPicture(std::string_view pictureText) {
+    return pictureOfKind<NumberPicture>(pictureText, "a number picture");
 }
 
 } // namespace shv::catalogue

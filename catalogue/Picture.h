@@ -53,10 +53,10 @@ struct NumberPicture {
 
 using Picture = std::variant<TextPicture, DatePicture, NumberPicture>;
 
-Result<Picture> parsePicture(std::string_view spec);
-Result<TextPicture> textPicture(std::string_view spec);
-Result<DatePicture> datePicture(std::string_view spec);
-Result<NumberPicture> numberPicture(std::string_view spec);
+Result<Picture> parsePicture(std::string_view pictureText);
+Result<TextPicture> textPicture(std::string_view pictureText);
+Result<DatePicture> datePicture(std::string_view pictureText);
+Result<NumberPicture> numberPicture(std::string_view pictureText);
 
 std::string formatText(const TextPicture& picture, std::string_view text);
 Result<std::string> parseText(const TextPicture& picture, std::string_view typed);

@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kReferenceYear = 2026;
 
-NumberPicture number(std::string_view spec) {
-    const auto picture = numberPicture(spec);
-    EXPECT_TRUE(picture.ok()) << spec << ": " << picture.message();
+NumberPicture number(std::string_view pictureText) {
+    const auto picture = numberPicture(pictureText);
+    EXPECT_TRUE(picture.ok()) << pictureText << ": " << picture.message();
     return picture.value();
 }
 

@@ -47,19 +47,19 @@ Result<ParsedArguments> parseArguments(std::span<const std::string> arguments,
             inlineValue = std::string(name.substr(equals + 1));
             name = name.substr(0, equals);
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* rule = nullptr;
         for (const OptionSpec& candidate : options) {
             if (candidate.name == name) {
-                spec = &candidate;
+                rule = &candidate;
             }
         }
-        if (spec == nullptr) {
+        if (rule == nullptr) {
             return Parsed::failure("unknown option '--" + std::string(name) + "'");
         }
-        if (!spec->repeatable && parsed.has(name)) {
+        if (!rule->repeatable && parsed.has(name)) {
             return Parsed::failure("option '--" + std::string(name) + "' is given twice");
         }
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             if (inlineValue) {
                 return Parsed::failure("option '--" + std::string(name) + "' takes no value");
             }
