@@ -5,6 +5,7 @@
 #include "catalogue/BookTable.h"
 #include "storage/driver/StorageSession.h"
 #include "storage/os/OsFile.h"
+#include "storage/table/AsciiCase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,23 +106,6 @@ bool hashRecord(const catalogue::BookRecord& record, std::uint64_t& hash) {
     return true;
 }
 
-// Compares two texts as the title key does: A to Z folded to lower case, then unsigned bytes
-// (trailing blanks removed, so a text comes before any longer text it begins).
-int compareNoCase(std::string_view left, std::string_view right) {
-    const std::size_t common = std::min(left.size(), right.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        auto fold = [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
-        };
-        const int difference = fold(left[i]) - fold(right[i]);
-        if (difference != 0) {
-            return difference;
-        }
-    }
-    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
-}
-
 std::string_view fieldText(const auto& field) {
     return trimmedField(std::string_view(reinterpret_cast<const char*>(&field), sizeof(field)));
 }
@@ -136,12 +120,12 @@ struct TitleKeyValue {
         author.assign(fieldText(book.AUTHOR));
     }
     int compare(const catalogue::BookRecord& book) const {
-        int order = compareNoCase(fieldText(book.TITLE), title);
+        int order = storage::compareIgnoringAsciiCase(fieldText(book.TITLE), title);
         if (order == 0) {
-            order = compareNoCase(fieldText(book.CATEGORY), category);
+            order = storage::compareIgnoringAsciiCase(fieldText(book.CATEGORY), category);
         }
         if (order == 0) {
-            order = compareNoCase(fieldText(book.AUTHOR), author);
+            order = storage::compareIgnoringAsciiCase(fieldText(book.AUTHOR), author);
         }
         return order;
     }

@@ -4,6 +4,7 @@
 #include "bench/SqliteDatabase.h"
 #include "bench/SqliteSchema.h"
 #include "catalogue/BookTable.h"
+#include "storage/table/AsciiCase.h"
 
 #include <string>
 #include <vector>
@@ -70,23 +71,6 @@ std::uint64_t hashRow(sqlite3_stmt* stmt) {
         }
     }
     return hash.value();
-}
-
-// Compares as the NOCASE collation does: A to Z folded to lower case, then bytes as unsigned
-// values, a text before any longer text it begins.
-int compareNoCase(std::string_view left, std::string_view right) {
-    const std::size_t common = std::min(left.size(), right.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        auto fold = [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
-        };
-        const int difference = fold(left[i]) - fold(right[i]);
-        if (difference != 0) {
-            return difference;
-        }
-    }
-    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
 
 bool openExisting(SqliteDatabase& db, const WorkloadInput& input) {
@@ -260,7 +244,7 @@ WorkloadResult sqliteKeywalk(const WorkloadInput& input, Stopwatch& watch) {
                                                  columnText(stmt, static_cast<int>(authorColumn))};
             int order = 0;
             for (int i = 0; i < 3 && order == 0; ++i) {
-                order = compareNoCase(current[i], previous[i]);
+                order = storage::compareIgnoringAsciiCase(current[i], previous[i]);
             }
             if (order < 0 && digest.rows > 1) {
                 return WorkloadResult::failure("book " + std::to_string(digest.rows) +

@@ -14,4 +14,8 @@ char lowerAscii(char c);
 // The same length and the same bytes but for the case of ASCII letters.
 bool equalsIgnoringAsciiCase(std::string_view left, std::string_view right);
 
+// Orders two texts with A-Z folded to a-z, then by unsigned bytes; a text comes before any longer
+// text it begins. Returns <0, 0 or >0.
+int compareIgnoringAsciiCase(std::string_view left, std::string_view right);
+
 } // namespace shv::storage
