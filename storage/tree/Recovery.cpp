@@ -123,7 +123,8 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + locks::patience();
         for (;;) {
             const Status s = registry.acquire(
-                control, openModeOf(os::OpenMode::kReadOnly, os::OpenMode::kDenyNone), false, tcf);
+                control, os::OpenMode::of(os::OpenMode::kReadOnly, os::OpenMode::kDenyNone), false,
+                tcf);
             if (s) {
                 break;
             }

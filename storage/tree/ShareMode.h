@@ -2,8 +2,6 @@
 
 #include "storage/os/OsFile.h"
 
-#include <cstdint>
-
 namespace shv::storage {
 
 // How a physical file is shared between processes, set by the open mode of its first opener.
@@ -12,11 +10,6 @@ enum class ShareMode {
     kDenyWrite, // this process is the only writer; others may read
     kExclusive, // deny all, deny read: no locks at all
 };
-
-// An open mode from its access and sharing parts.
-inline os::OpenMode openModeOf(std::uint8_t access, std::uint8_t share) {
-    return os::OpenMode{static_cast<std::uint8_t>(access | share)};
-}
 
 inline ShareMode shareModeOf(os::OpenMode mode) {
     switch (mode.share()) {

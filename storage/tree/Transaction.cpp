@@ -148,7 +148,8 @@ Status TransactionList::commitSeveral(std::vector<Member*>& changed) {
     };
     for (auto& [name, tcf] : controls) {
         if (Status s = registry_.acquire(
-                name, openModeOf(os::OpenMode::kReadWrite, os::OpenMode::kDenyNone), true, tcf);
+                name, os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyNone), true,
+                tcf);
             !s) {
             closeControls();
             return s;

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PhysicalFileRegistry registry(fs);
         PhysicalFile* file = nullptr;
         const Status opened = registry.acquire(
-            "/fuzz.shv", openModeOf(os::OpenMode::kReadOnly, os::OpenMode::kDenyWrite), false,
+            "/fuzz.shv", os::OpenMode::of(os::OpenMode::kReadOnly, os::OpenMode::kDenyWrite), false,
             file);
         expectKnown(opened);
         if (opened) {
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PhysicalFileRegistry registry(fs);
         PhysicalFile* file = nullptr;
         const Status opened = registry.acquire(
-            "/fuzz.shv", openModeOf(os::OpenMode::kReadWrite, os::OpenMode::kDenyWrite), false,
-            file);
+            "/fuzz.shv", os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyWrite),
+            false, file);
         expectKnown(opened);
         if (opened) {
             if (file->beginOperation(true)) {

@@ -119,7 +119,8 @@ protected:
 
     void openFile() {
         registry = std::make_unique<PhysicalFileRegistry>(faulty);
-        const os::OpenMode mode = openModeOf(os::OpenMode::kReadWrite, os::OpenMode::kDenyWrite);
+        const os::OpenMode mode =
+            os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyWrite);
         const Status s = registry->acquire(path, mode, true, file);
         ASSERT_TRUE(s.ok()) << describe(s);
     }

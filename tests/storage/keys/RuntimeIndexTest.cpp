@@ -172,11 +172,12 @@ TEST_F(RuntimeIndexTest, SearchesAnswerAsTheEntryTreeDoes) {
         // The same entries in a file of their own.
         PhysicalFile* mirror = nullptr;
         const std::string mirrorPath = "/mirror" + std::to_string(flags) + ".shv";
-        ASSERT_TRUE(registry
-                        ->acquire(mirrorPath,
-                                  openModeOf(os::OpenMode::kReadWrite, os::OpenMode::kDenyWrite),
-                                  true, mirror)
-                        .ok());
+        ASSERT_TRUE(
+            registry
+                ->acquire(mirrorPath,
+                          os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyWrite),
+                          true, mirror)
+                .ok());
         const EntryMap entries = entriesIn(index, sample::kRuntimeIndex);
         ASSERT_EQ(entries.size(), rows.size());
         ASSERT_TRUE(mirror->beginOperation(true).ok());

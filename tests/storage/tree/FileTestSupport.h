@@ -32,13 +32,13 @@ inline std::string valueText(const Entry& e) {
 }
 
 inline os::OpenMode denyWrite() {
-    return openModeOf(os::OpenMode::kReadWrite, os::OpenMode::kDenyWrite);
+    return os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyWrite);
 }
 inline os::OpenMode denyNone() {
-    return openModeOf(os::OpenMode::kReadWrite, os::OpenMode::kDenyNone);
+    return os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyNone);
 }
 inline os::OpenMode readOnlyShared() {
-    return openModeOf(os::OpenMode::kReadOnly, os::OpenMode::kDenyNone);
+    return os::OpenMode::of(os::OpenMode::kReadOnly, os::OpenMode::kDenyNone);
 }
 
 using Model = std::map<std::string, std::string>;

@@ -116,8 +116,12 @@ TEST_P(SharedWriterTest, ReadersSeeOnlyCommittedStates) {
     locks::setPatience(std::chrono::seconds(20)); // real peers: wait as long as they need
     PhysicalFileRegistry registry(os::realFileSystem());
     PhysicalFile* file = nullptr;
-    ASSERT_TRUE(
-        registry.acquire(path, openModeOf(os::OpenMode::kReadWrite, GetParam()), true, file).ok());
+    ASSERT_TRUE(registry
+                    .acquire(path,
+                             os::OpenMode::of(os::OpenMode::kReadWrite,
+                                              static_cast<os::OpenMode::Share>(GetParam())),
+                             true, file)
+                    .ok());
     writeVersion(*file, 0);
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
