@@ -275,4 +275,8 @@ std::string FileDriver::fullName(const DeclaredFile& file) {
     return file.openName.empty() ? file.name : file.openName;
 }
 
+void FileDriver::fullNameInto(const DeclaredFile& file, std::string& name) {
+    name = fullName(file);
+}
+
 } // namespace shv::storage

@@ -111,6 +111,9 @@ public:
     virtual Status settle(DeclaredFile& file, bool defer);
     // The table's name while open (path, and \!NAME unless UNNAMED).
     virtual std::string fullName(const DeclaredFile& file);
+    // The same name written into `name`, whose storage is reused: the file interface records
+    // it after every operation, which should cost no allocation.
+    virtual void fullNameInto(const DeclaredFile& file, std::string& name);
 };
 
 } // namespace shv::storage

@@ -47,7 +47,8 @@ Status FileInterface::run(Operation operation, DeclaredFile& file, int key, cons
     } else {
         const StateVerdict verdict = checkState(operation, file.state);
         if (verdict.skip) {
-            lastError_.record(Status::success(), driver->fullName(file));
+            driver->fullNameInto(file, fileName_);
+            lastError_.record(Status::success(), fileName_);
             return Status::success();
         }
         if (!verdict.proceed()) {
@@ -75,7 +76,12 @@ Status FileInterface::run(Operation operation, DeclaredFile& file, int key, cons
         }
         updateState(operation, result.ok(), file.state);
     }
-    lastError_.record(result, driver != nullptr ? driver->fullName(file) : file.name);
+    if (driver != nullptr) {
+        driver->fullNameInto(file, fileName_);
+        lastError_.record(result, fileName_);
+    } else {
+        lastError_.record(result, file.name);
+    }
     return result;
 }
 

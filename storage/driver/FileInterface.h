@@ -103,6 +103,9 @@ private:
     std::map<std::string, FileDriver*> drivers_;
     std::vector<DeclaredFile*> transaction_;
     LastError lastError_;
+    // The name of the file of the operation that ran last, written by its driver (kept so that
+    // its storage is reused from one operation to the next).
+    std::string fileName_;
 };
 
 } // namespace shv::storage

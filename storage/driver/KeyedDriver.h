@@ -75,6 +75,7 @@ public:
     Status keyUsable(DeclaredFile& file, int key) override;
     Status settle(DeclaredFile& file, bool defer) override;
     std::string fullName(const DeclaredFile& file) override;
+    void fullNameInto(const DeclaredFile& file, std::string& name) override;
 
     PhysicalFileRegistry& registry() { return registry_; }
     // The collation new tables store and tables without a collation entry use.

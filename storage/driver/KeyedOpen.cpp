@@ -223,8 +223,20 @@ Status KeyedDriver::keyUsable(DeclaredFile& file, int key) {
     return Status::success();
 }
 
-std::string KeyedDriver::fullName(const DeclaredFile& file) {
+namespace {
+
+const std::string& keyedName(const DeclaredFile& file) {
     return file.openName.empty() ? file.name : file.openName;
+}
+
+} // namespace
+
+std::string KeyedDriver::fullName(const DeclaredFile& file) {
+    return keyedName(file);
+}
+
+void KeyedDriver::fullNameInto(const DeclaredFile& file, std::string& name) {
+    name.assign(keyedName(file));
 }
 
 Status KeyedDriver::stream(DeclaredFile& file) {

@@ -18,7 +18,8 @@ Status KeyedDriver::storedRow(KeyedTable& table, std::uint32_t recordId,
                               std::optional<std::vector<std::uint8_t>>& row) {
     row.reset();
     std::optional<Entry> entry;
-    if (Status s = checked(table, table.tree().find(dataRowKey({table.tableId, recordId}), entry));
+    if (Status s =
+            checked(table, table.tree().find(dataRowKeyBytes({table.tableId, recordId}), entry));
         !s) {
         return s;
     }
@@ -79,8 +80,8 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
     // of their own on the way.
     if (dataRow == nullptr || dataRow->value().size() != table.usedLayout.recordLength) {
         const Entry* looked = nullptr;
-        if (Status s = checked(
-                table, table.tree().findInPlace(dataRowKey({table.tableId, recordId}), looked));
+        if (Status s = checked(table, table.tree().findInPlace(
+                                          dataRowKeyBytes({table.tableId, recordId}), looked));
             !s) {
             table.holdSeconds.reset();
             return s;

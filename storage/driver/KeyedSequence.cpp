@@ -119,7 +119,7 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         return s;
     }
     TreeEntrySource tree(table.tree());
-    const EntryBytes rows = tableKindPrefix(table.tableId, entrykind::kDataRow);
+    const KindPrefixBytes rows = tableKindPrefixBytes(table.tableId, entrykind::kDataRow);
     for (;;) {
         std::optional<Entry> entry;
         Status s;
@@ -133,7 +133,7 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
             } else if (seq.kind == Kind::FileStart) {
                 s = firstOrLast(tree, rows, forward, entry);
             } else if (seq.kind == Kind::FileFromRecord) {
-                const EntryBytes key = dataRowKey({table.tableId, seq.recordId});
+                const DataRowKeyBytes key = dataRowKeyBytes({table.tableId, seq.recordId});
                 s = exactOrNeighbour(tree, key, forward, entry);
                 if (s.ok() && (!entry || !hasPrefix(entry->key(), rows))) {
                     s = tree.lastWithPrefix(rows, entry);
@@ -155,8 +155,9 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
             if (!rowKey) {
                 return Status::failure(error::kInvalidDataFile);
             }
-            // Taken before the read, which may use the tree (memos) and so move `row`.
-            std::vector<std::uint8_t> position(row->key().begin(), row->key().end());
+            // The row's key part (made again from its parts: the same 9 bytes), kept apart
+            // because the read may use the tree (memos) and so move `row`.
+            const DataRowKeyBytes position = dataRowKeyBytes(*rowKey);
             if (read) {
                 if (Status r = readRow(file, table, rowKey->recordId, found, row); !r) {
                     return r;
@@ -164,7 +165,7 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
             }
             found = true;
             seq.kind = Kind::PositionedFile;
-            seq.position = std::move(position);
+            seq.position.assign(position.begin(), position.end());
             seq.toFileOrder = false;
             return Status::success();
         }
@@ -172,8 +173,13 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         const std::size_t keyIndex = static_cast<std::size_t>(seq.key);
         const KeyDescription& description = table.keys[keyIndex];
         const KeyAddress address{table.tableId, static_cast<std::uint8_t>(seq.key)};
+        const KindPrefixBytes keyPrefix = tableKindPrefixBytes(table.tableId, address.keyNumber);
         const bool dup = description.duplicates();
+        const bool inTree = table.entriesInTree(seq.key);
         KeyEntrySource& entries = table.entriesOf(seq.key);
+        // The key entry found: in its page for the walk forward over a stored key (it stays
+        // valid until the tree is used again), else the copy in `entry`.
+        const Entry* keyEntry = nullptr;
         std::optional<std::uint32_t> directRow;
         switch (seq.kind) {
         case Kind::KeyStart:
@@ -208,25 +214,36 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
             break;
         }
         default:
-            s = neighbour(entries, seq.position, forward, entry);
+            if (forward && inTree) {
+                s = table.tree().firstAfterInPlace(seq.position, keyEntry);
+            } else {
+                s = neighbour(entries, seq.position, forward, entry);
+            }
             break;
         }
         if (!s) {
             return checked(table, s);
         }
-        if (!entry || !belongsToKey(entry->key(), address)) {
+        if (entry) {
+            keyEntry = &*entry;
+        }
+        if (keyEntry == nullptr || !hasPrefix(keyEntry->key(), keyPrefix)) {
             seq = Sequence{};
             return Status::failure(error::kRecordNotAvailable);
         }
         const std::optional<std::uint32_t> recordId =
-            directRow ? directRow : keyEntryRecordId(dup, entry->key(), entry->value());
+            directRow ? directRow : keyEntryRecordId(dup, keyEntry->key(), keyEntry->value());
+        // The entry's key part, taken before the row is looked up (which moves `keyEntry`); it
+        // becomes the position below.
+        table.foundKey.assign(keyEntry->key().begin(), keyEntry->key().end());
         bool exists = false;
         if (recordId) {
             if (read) {
                 // The row is read from its page, without a copy of the whole entry first.
                 const Entry* stored = nullptr;
-                if (Status r = checked(table, table.tree().findInPlace(
-                                                  dataRowKey({table.tableId, *recordId}), stored));
+                if (Status r =
+                        checked(table, table.tree().findInPlace(
+                                           dataRowKeyBytes({table.tableId, *recordId}), stored));
                     !r) {
                     return r;
                 }
@@ -242,7 +259,7 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
             }
         }
         const bool toFileOrder = seq.kind == Kind::FileFromKeyValue || seq.toFileOrder;
-        seq.position.assign(entry->key().begin(), entry->key().end());
+        seq.position.swap(table.foundKey);
         seq.kind = Kind::PositionedKey;
         seq.toFileOrder = toFileOrder;
         if (!exists) {
@@ -250,8 +267,9 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         }
         found = true;
         if (toFileOrder) {
+            const DataRowKeyBytes position = dataRowKeyBytes({table.tableId, *recordId});
             seq.kind = Kind::PositionedFile;
-            seq.position = dataRowKey({table.tableId, *recordId});
+            seq.position.assign(position.begin(), position.end());
             seq.toFileOrder = false;
         }
         return Status::success();

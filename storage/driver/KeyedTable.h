@@ -63,6 +63,9 @@ public:
     std::uint32_t current = 0; // 0: no current row
     bool readWithoutMemos = false;
     Sequence sequence;
+    // Scratch of NEXT and PREVIOUS in key order: the key part of the entry found, kept while its
+    // row is read and then swapped into the position (both keep their storage).
+    std::vector<std::uint8_t> foundKey;
 
     std::optional<int> holdSeconds;
     std::uint32_t heldRecord = 0; // the record whose hold lock this table has (0: none)
@@ -79,14 +82,18 @@ public:
     EntryTree& tree() { return file->tree(); }
     // Where a key's entries are found: the in-memory index of a run-time index, else the tree.
     KeyEntrySource& entriesOf(int key) {
-        const auto k = static_cast<std::size_t>(key);
-        if (key >= 0 && k < runtimeIndexes.size() && runtimeIndexes[k]) {
-            return *runtimeIndexes[k];
+        if (!entriesInTree(key)) {
+            return *runtimeIndexes[static_cast<std::size_t>(key)];
         }
         if (!treeSource) {
             treeSource = std::make_unique<TreeEntrySource>(file->tree());
         }
         return *treeSource;
+    }
+    // Whether entriesOf(key) is the file's tree (else the key's in-memory index).
+    bool entriesInTree(int key) const {
+        const auto k = static_cast<std::size_t>(key);
+        return key < 0 || k >= runtimeIndexes.size() || !runtimeIndexes[k];
     }
     bool runtimeIndexBuilt(std::size_t key) const {
         return key < runtimeIndexes.size() && runtimeIndexes[key] && runtimeIndexes[key]->built();

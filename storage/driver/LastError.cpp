@@ -3,14 +3,16 @@
 namespace shv::storage {
 
 void LastError::record(Status status, std::string_view fileName) {
+    // Recorded after every operation: the texts are assigned in place, so that the strings keep
+    // their storage and a run of operations allocates nothing here.
     code_ = status.error;
-    text_ = std::string(errorText(status.error));
-    file_ = std::string(fileName);
+    text_.assign(errorText(status.error));
+    file_.assign(fileName);
     if (status.error == error::kFileSystemError) {
         fileErrorCode_ = status.status;
         // Without a file name the engine cannot point at a file.
-        fileErrorText_ =
-            fileName.empty() ? std::string("File Driver Error") : std::string(kCorruptionMessage);
+        fileErrorText_.assign(fileName.empty() ? std::string_view("File Driver Error")
+                                               : kCorruptionMessage);
     } else {
         fileErrorCode_ = 0;
         fileErrorText_.clear();

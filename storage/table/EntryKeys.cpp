@@ -36,10 +36,17 @@ std::uint32_t identifierFrom(std::span<const std::uint8_t> bytes) {
     return byteorder::loadBe32(bytes, 0);
 }
 
-EntryBytes dataRowKey(const DataRowKey& key) {
-    EntryBytes out = kindKey(key.tableId, entrykind::kDataRow);
-    putId(out, key.recordId);
+DataRowKeyBytes dataRowKeyBytes(const DataRowKey& key) {
+    DataRowKeyBytes out{};
+    byteorder::storeBe32(out, 0, key.tableId);
+    out[4] = entrykind::kDataRow;
+    byteorder::storeBe32(out, 5, key.recordId);
     return out;
+}
+
+EntryBytes dataRowKey(const DataRowKey& key) {
+    const DataRowKeyBytes bytes = dataRowKeyBytes(key);
+    return EntryBytes(bytes.begin(), bytes.end());
 }
 
 std::optional<DataRowKey> parseDataRowKey(std::span<const std::uint8_t> key) {
@@ -178,6 +185,13 @@ EntryBytes tablePrefix(std::uint32_t tableId) {
 
 EntryBytes tableKindPrefix(std::uint32_t tableId, std::uint8_t kind) {
     return kindKey(tableId, kind);
+}
+
+KindPrefixBytes tableKindPrefixBytes(std::uint32_t tableId, std::uint8_t kind) {
+    KindPrefixBytes out{};
+    byteorder::storeBe32(out, 0, tableId);
+    out[4] = kind;
+    return out;
 }
 
 std::optional<EntryBytes> prefixPlusOne(std::span<const std::uint8_t> prefix) {

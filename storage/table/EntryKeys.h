@@ -42,6 +42,9 @@ struct DataRowKey {
 };
 EntryBytes dataRowKey(const DataRowKey& key);
 std::optional<DataRowKey> parseDataRowKey(std::span<const std::uint8_t> key);
+// The same key in a fixed array, for the lookups made once per row read (no allocation).
+using DataRowKeyBytes = std::array<std::uint8_t, 9>;
+DataRowKeyBytes dataRowKeyBytes(const DataRowKey& key);
 
 // Bookkeeping: table id, F6h, index byte (F3h for the table itself or the key number) (6 bytes);
 // the value is a count and a second word (flags for the table, rebuild mark for a key).
@@ -111,6 +114,9 @@ EntryBytes transactionMarkerKey();
 // of a table (table id and kind byte or key number).
 EntryBytes tablePrefix(std::uint32_t tableId);
 EntryBytes tableKindPrefix(std::uint32_t tableId, std::uint8_t kind);
+// The same table-and-kind prefix in a fixed array (no allocation).
+using KindPrefixBytes = std::array<std::uint8_t, 5>;
+KindPrefixBytes tableKindPrefixBytes(std::uint32_t tableId, std::uint8_t kind);
 
 // The bound for a last-before search over a range: the prefix read as a big-endian number plus
 // one, in as many bytes. None when the prefix is all FFh (the range runs to the end of the
