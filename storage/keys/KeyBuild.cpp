@@ -2,6 +2,7 @@
 
 #include "storage/container/Page.h"
 #include "storage/keys/BuildProgressMeter.h"
+#include "storage/keys/FillingOrder.h"
 #include "storage/keys/KeyBookkeeping.h"
 #include "storage/keys/KeyEntry.h"
 #include "storage/keys/KeyValue.h"
@@ -127,6 +128,8 @@ private:
     }
 
     Status cancelled() {
+        // Entries still waiting are left to the next build, which starts below them.
+        pending_.clear();
         if (!countKnown_) {
             if (Status s = countPresent(); !s) {
                 return s;
@@ -248,12 +251,8 @@ private:
                     return s;
                 }
             } else {
-                if (Status s = tree_.insert(*target); !s) {
-                    return s;
-                }
-                count_ += countKnown_ ? 1 : 0;
                 ++tally_;
-                if (Status s = commitIfManyChanged(); !s) {
+                if (Status s = queueInsert(*target); !s) {
                     return s;
                 }
             }
@@ -268,7 +267,7 @@ private:
                 return s;
             }
         }
-        return Status::success();
+        return insertPending();
     }
 
     // Visits the entries with `prefix` in order; `visit` may remove the one it is given.
@@ -326,7 +325,7 @@ private:
                 return s;
             }
             if (done) {
-                return Status::success();
+                return insertPending();
             }
             ++taken;
             if (Status s = insertItem(item); !s) {
@@ -341,7 +340,12 @@ private:
     Status insertItem(const SortItem& item) {
         const KeyEntry made =
             makeKeyEntry(key_.duplicates(), address_, item.keyValue, item.recordId);
-        const Entry entry = makeEntry(made.key, made.value);
+        Entry entry = makeEntry(made.key, made.value);
+        if (!pending_.empty() && compareKeys(pending_.back().key(), entry.key()) == 0) {
+            // The previous item, still waiting, has this key part: another row's value.
+            lowestDuplicate_ = std::min(lowestDuplicate_, item.recordId);
+            return Status::success();
+        }
         std::optional<Entry> existing;
         if (Status s = tree_.find(entry.key(), existing); !s) {
             return s;
@@ -358,12 +362,37 @@ private:
             }
             return Status::success();
         }
-        if (Status s = tree_.insert(entry); !s) {
-            return s;
-        }
-        ++count_;
-        return commitIfManyChanged();
+        return queueInsert(std::move(entry));
     }
+
+    // New entries wait in key order until a run of them is inserted in the filling order,
+    // which leaves their pages nearly full (FillingOrder.h). Entries of one run are all below
+    // the entries present that the merge has not passed yet, so waiting changes nothing the
+    // merge sees.
+    Status queueInsert(Entry entry) {
+        pending_.push_back(std::move(entry));
+        return pending_.size() < kPendingRun ? Status::success() : insertPending();
+    }
+
+    // Inserts the waiting entries; the count follows each insert, so that a commit on the
+    // way stores the number of entries actually present.
+    Status insertPending() {
+        for (const std::size_t position : fillingOrder(pending_.size())) {
+            if (Status s = tree_.insert(pending_[position]); !s) {
+                return s;
+            }
+            count_ += countKnown_ ? 1 : 0;
+            if (Status s = commitIfManyChanged(); !s) {
+                return s;
+            }
+        }
+        pending_.clear();
+        return Status::success();
+    }
+
+    // Entries inserted together: enough for many pages, so that only the pages at the ends
+    // of a run are left part full, and few enough to keep their memory small.
+    static constexpr std::size_t kPendingRun = 4000;
 
     BuildContext& context_;
     EntryTree& tree_;
@@ -379,6 +408,7 @@ private:
     std::uint32_t tally_ = 0;
     KeySorter sorter_;
     std::vector<std::uint8_t> value_;
+    std::vector<Entry> pending_;
 };
 
 } // namespace

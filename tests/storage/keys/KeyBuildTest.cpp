@@ -420,6 +420,14 @@ protected:
         snapshot = *fs.contents(path);
     }
 
+    // Builds commit every 100 changed pages here, so that an interruption can meet a build
+    // that committed part of its entries.
+    Status build(std::uint8_t keyNumber) {
+        BuildContext c = context();
+        c.commitPageThreshold = 100;
+        return KeyBuildTest::build(keyNumber, c);
+    }
+
     // Puts the file back as it was before any build.
     void restore() {
         dropFile();
@@ -465,6 +473,80 @@ TEST_F(LargeKeyBuildTest, InterruptedBuildResumesFromItsCommittedMark) {
         }
     }
     EXPECT_TRUE(sawPartialCommit) << "the build committed on the way";
+}
+
+// Rows as large as a book record: each data row fills a page of its own, and the first key
+// entries of the table are inserted into the leaf that holds the first data row.
+class BigRowKeyBuildTest : public KeyBuildTest {
+protected:
+    static constexpr int kRows = 3000;
+    static constexpr std::uint16_t kRowLength = 14000;
+
+    void SetUp() override {
+        StoredDefinition d;
+        d.recordLength = kRowLength;
+        d.fields = {stringField(0, "B:TITLE", 0, 200), longField(1, "B:NUMBER", 200),
+                    stringField(2, "B:REST", 204, kRowLength - 204)};
+        d.keys = {storedKey(keyflag::kDuplicates, {{1, 0}}), storedKey(0, {{0, 0}})};
+        useTable(d);
+        openFile();
+        createTable();
+        std::vector<Bytes> appended;
+        for (int i = 0; i < kRows; ++i) {
+            Bytes r(kRowLength, ' ');
+            char title[32];
+            std::snprintf(title, sizeof title, "title %06d", (i * 7919) % kRows);
+            std::memcpy(r.data(), title, std::strlen(title));
+            const std::int32_t number = i % 97;
+            std::memcpy(r.data() + 200, &number, 4);
+            appended.push_back(r);
+        }
+        write(Write::Append, appended);
+    }
+
+    // The leaf pages holding entries of key k, and the number of those entries.
+    std::pair<std::size_t, std::size_t> keyLeaves(std::uint8_t k) {
+        const EntryBytes prefix = tableKindPrefix(tableId, k);
+        std::size_t leaves = 0;
+        std::size_t entries = 0;
+        EXPECT_TRUE(file->beginOperation(false).ok());
+        CheckReport report;
+        checkTree(*file, report, [&](const Page& page) {
+            if (page.level != 0) {
+                return;
+            }
+            const auto held = static_cast<std::size_t>(
+                std::count_if(page.entries.begin(), page.entries.end(),
+                              [&](const Entry& entry) { return hasPrefix(entry.key(), prefix); }));
+            leaves += held != 0 ? 1 : 0;
+            entries += held;
+        });
+        (void)file->endOperation();
+        EXPECT_TRUE(report.ok());
+        return {leaves, entries};
+    }
+};
+
+// Built keys fill their leaves: the 13-byte entries of the number key allow at most 226 to a
+// page and the 209-byte ones of the title key 20. Inserted in key order the pages would stay
+// half full, and beside the large rows they would hold one or two entries each. Where two
+// keys meet, the pages there fill less (the boundary page splits as the next key grows), so
+// over a few thousand entries three quarters of the most is what the build reaches.
+TEST_F(BigRowKeyBuildTest, BuiltKeysFillTheirLeafPages) {
+    BuildContext c = context();
+    ASSERT_TRUE(buildAll(c).ok());
+    for (const std::uint8_t k : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(int{k});
+        EXPECT_EQ(storedEntries(k), expectedEntries(k));
+        const auto [leaves, entries] = keyLeaves(k);
+        ASSERT_GT(leaves, 0u);
+        EXPECT_EQ(entries, static_cast<std::size_t>(kRows));
+        const std::size_t mostPerPage = k == 0 ? (4096 - 13) / (13 + 5) : 20;
+        EXPECT_GE(entries * 100 / leaves, mostPerPage * 70) << leaves << " leaves";
+    }
+    for (const std::string& problem : checkFile(*file).problems) {
+        ADD_FAILURE() << problem;
+    }
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+#include "storage/keys/FillingOrder.h"
+
+namespace shv::storage {
+
+namespace {
+
+// Of every kGroup entries counted from the largest, kFirstPass go in the first pass, spread
+// evenly among the others. More than half, so that a page the first pass left half full does
+// not overflow when the second pass fills in between its entries.
+constexpr std::size_t kGroup = 25;
+constexpr std::size_t kFirstPass = 14;
+
+// The largest entry (rank 0) is in it: entries of the second pass above every entry of the
+// first would have to go into the page beyond the run, which may hold a large data row.
+bool inFirstPass(std::size_t rank) {
+    return rank * kFirstPass % kGroup < kFirstPass;
+}
+
+} // namespace
+
+std::vector<std::size_t> fillingOrder(std::size_t count) {
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    for (const bool firstPass : {true, false}) {
+        for (std::size_t rank = 0; rank < count; ++rank) {
+            if (inFirstPass(rank) == firstPass) {
+                order.push_back(count - 1 - rank);
+            }
+        }
+    }
+    return order;
+}
+
+} // namespace shv::storage
