@@ -14,26 +14,39 @@
 
 namespace shv::storage {
 
-Status KeyedDriver::storedRow(KeyedTable& table, std::uint32_t recordId,
-                              std::optional<std::vector<std::uint8_t>>& row) {
-    row.reset();
-    std::optional<Entry> entry;
-    if (Status s =
-            checked(table, table.tree().find(dataRowKeyBytes({table.tableId, recordId}), entry));
+Status KeyedDriver::findRow(KeyedTable& table, std::uint32_t recordId, const Entry*& row) {
+    row = nullptr;
+    if (Status s = checked(
+            table, table.tree().findInPlace(dataRowKeyBytes({table.tableId, recordId}), row));
         !s) {
         return s;
     }
-    if (!entry) {
-        return Status::success();
-    }
-    if (entry->value().size() != table.usedLayout.recordLength) {
+    if (row != nullptr && row->value().size() != table.usedLayout.recordLength) {
+        row = nullptr;
         return Status::failure(error::kInvalidDataFile);
+    }
+    return Status::success();
+}
+
+Status KeyedDriver::storedRow(KeyedTable& table, std::uint32_t recordId,
+                              std::optional<std::vector<std::uint8_t>>& row) {
+    row.reset();
+    const Entry* entry = nullptr;
+    if (Status s = findRow(table, recordId, entry); !s || entry == nullptr) {
+        return s;
     }
     row.emplace(entry->value().begin(), entry->value().end());
     if (table.oem) {
         convertRowFromOem(table.stored.fields, *row);
     }
     return Status::success();
+}
+
+Status KeyedDriver::rowExists(KeyedTable& table, std::uint32_t recordId, bool& exists) {
+    const Entry* entry = nullptr;
+    const Status s = findRow(table, recordId, entry);
+    exists = entry != nullptr;
+    return s;
 }
 
 void KeyedDriver::releaseHold(KeyedTable& table) {
@@ -80,19 +93,9 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
     // of their own on the way.
     if (dataRow == nullptr || dataRow->value().size() != table.usedLayout.recordLength) {
         const Entry* looked = nullptr;
-        if (Status s = checked(table, table.tree().findInPlace(
-                                          dataRowKeyBytes({table.tableId, recordId}), looked));
-            !s) {
+        if (Status s = findRow(table, recordId, looked); !s || looked == nullptr) {
             table.holdSeconds.reset();
             return s;
-        }
-        if (looked == nullptr) {
-            table.holdSeconds.reset();
-            return Status::success();
-        }
-        if (looked->value().size() != table.usedLayout.recordLength) {
-            table.holdSeconds.reset();
-            return Status::failure(error::kInvalidDataFile);
         }
         dataRow = looked;
     }

@@ -250,12 +250,8 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
                 if (Status r = readRow(file, table, *recordId, exists, stored); !r) {
                     return r;
                 }
-            } else {
-                std::optional<std::vector<std::uint8_t>> row;
-                if (Status r = storedRow(table, *recordId, row); !r) {
-                    return r;
-                }
-                exists = row.has_value();
+            } else if (Status r = rowExists(table, *recordId, exists); !r) {
+                return r; // SKIP, BOF and EOF only ask whether the row is there
             }
         }
         const bool toFileOrder = seq.kind == Kind::FileFromKeyValue || seq.toFileOrder;
@@ -309,10 +305,10 @@ Status KeyedDriver::skip(DeclaredFile& file, std::int32_t count) {
 
 Status KeyedDriver::atSequenceEnd(DeclaredFile& file, bool forward, bool& atEnd) {
     KeyedTable& table = *tableOf(file);
-    const Sequence before = table.sequence;
+    Sequence before = table.sequence;
     bool found = false;
     Status s = step(file, forward, false, found);
-    table.sequence = before;
+    table.sequence = std::move(before);
     if (s.error == error::kRecordNotAvailable) {
         atEnd = true;
         return Status::success();

@@ -217,6 +217,48 @@ TEST_F(DriverTest, KeyEntriesOfDeletedRowsAreSkipped) {
     EXPECT_EQ(t.name(), "Cid");
 }
 
+// A build-only key keeps the entry of a row that DELETE removed: every way through the key
+// passes over that entry as if it were not there, reading or not.
+TEST_F(DriverTest, StaleEntriesOfABuildOnlyKeyArePassedOverByEveryStep) {
+    constexpr int kAgeIndex = 3;
+    TableDeclaration declaration = peopleDeclaration();
+    declaration.keys.push_back(
+        {std::nullopt, "PEO:AGEINDEX", keyattr::kIndex | keyattr::kDuplicates, {{2, false}}});
+    Table t("people.shv", declaration);
+    createAndOpen(t);
+    addPerson(t, "Ann", "Oslo", 30);
+    const std::uint32_t bob = addPerson(t, "Bob", "Oslo", 31);
+    addPerson(t, "Cid", "Oslo", 32);
+    BuildRequest build;
+    build.form = BuildRequest::Form::OneKey;
+    build.key = kAgeIndex;
+    ASSERT_EQ(files().build(t.file, build).error, 0);
+    ASSERT_EQ(files().get(t.file, bob).error, 0);
+    ASSERT_EQ(files().deleteRow(t.file).error, 0);
+    ASSERT_EQ(records(t, kAgeIndex), 3u); // Bob's entry is still there
+
+    EXPECT_EQ(walk(t, {Form::KeyOrder, kAgeIndex}), (std::vector<std::string>{"Ann", "Cid"}));
+    EXPECT_EQ(walk(t, {Form::KeyOrder, kAgeIndex}, false),
+              (std::vector<std::string>{"Cid", "Ann"}));
+
+    // Without reading: from Ann, EOF sees Cid beyond the stale entry and SKIP lands on him.
+    ASSERT_EQ(files().set(t.file, {Form::KeyOrder, kAgeIndex}).error, 0);
+    ASSERT_EQ(files().next(t.file).error, 0);
+    ASSERT_EQ(t.name(), "Ann");
+    bool atEnd = true;
+    ASSERT_EQ(files().eof(t.file, atEnd).error, 0);
+    EXPECT_FALSE(atEnd);
+    ASSERT_EQ(files().skip(t.file, 1).error, 0);
+    ASSERT_EQ(files().eof(t.file, atEnd).error, 0);
+    EXPECT_TRUE(atEnd);
+    ASSERT_EQ(files().bof(t.file, atEnd).error, 0);
+    EXPECT_FALSE(atEnd);
+    ASSERT_EQ(files().previous(t.file).error, 0);
+    EXPECT_EQ(t.name(), "Ann");
+    ASSERT_EQ(files().bof(t.file, atEnd).error, 0);
+    EXPECT_TRUE(atEnd);
+}
+
 TEST_F(DriverTest, BytesAndRecordsFollowTheRows) {
     Table t("people.shv");
     createAndOpen(t);
