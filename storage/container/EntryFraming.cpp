@@ -1,5 +1,5 @@
-#include "storage/container/ByteOrder.h"
-#include "storage/container/ContainerStatus.h"
+#include "storage/container/EntryFraming.h"
+
 #include "storage/container/PageImage.h"
 
 #include <algorithm>
@@ -8,9 +8,8 @@ namespace shv::storage {
 
 namespace {
 
-constexpr std::uint8_t kLengthFollows = 0x80;
-constexpr std::uint8_t kKeyLengthFollows = 0x40;
-constexpr std::uint8_t kSharedMask = 0x3F;
+using framing::kKeyLengthFollows;
+using framing::kLengthFollows;
 
 void putU16(std::vector<std::uint8_t>& out, std::size_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -49,58 +48,27 @@ void frameEntries(const std::vector<Entry>& entries, std::vector<std::uint8_t>& 
     }
 }
 
-// Accepts any correct framing: lengths written even when equal, shorter shared counts. Every
-// malformation (a length missing on the first entry, a shared count beyond either entry, a key
-// longer than its entry, bytes running past the area, bytes left over) is status 1602: the
-// entries do not end where the page says they do.
+// Builds the entries one by one from the walk; the output is replaced only when the whole area
+// is sound.
 Status unframeEntries(std::span<const std::uint8_t> area, std::size_t count,
                       std::vector<Entry>& entries) {
-    const Status misframed = Status::corrupt(fault::kEntriesMisframed);
     std::vector<Entry> decoded;
     decoded.reserve(std::min(count, area.size()));
-    std::size_t pos = 0;
-    for (std::size_t n = 0; n < count; ++n) {
-        const Entry* previous = decoded.empty() ? nullptr : &decoded.back();
-        if (pos >= area.size())
-            return misframed;
-        const std::uint8_t flags = area[pos++];
-        std::size_t length = previous != nullptr ? previous->length() : 0;
-        std::size_t keyLength = previous != nullptr ? previous->keyLength : 0;
-        if ((flags & kLengthFollows) != 0) {
-            if (area.size() - pos < 2)
-                return misframed;
-            length = byteorder::loadLe16(area, pos);
-            pos += 2;
-        } else if (previous == nullptr) {
-            return misframed;
-        }
-        if ((flags & kKeyLengthFollows) != 0) {
-            if (area.size() - pos < 2)
-                return misframed;
-            keyLength = byteorder::loadLe16(area, pos);
-            pos += 2;
-        } else if (previous == nullptr) {
-            return misframed;
-        }
-        const std::size_t shared = flags & kSharedMask;
-        const std::size_t previousLength = previous != nullptr ? previous->length() : 0;
-        if (shared > previousLength || shared > length || keyLength > length ||
-            length - shared > area.size() - pos)
-            return misframed;
-
+    const Status walked = walkFraming(area, count, [&](const FramedEntry& framed) {
         Entry entry;
-        entry.bytes.reserve(length);
-        if (previous != nullptr)
-            entry.bytes.assign(previous->bytes.begin(),
-                               previous->bytes.begin() + static_cast<std::ptrdiff_t>(shared));
-        entry.bytes.insert(entry.bytes.end(), area.begin() + static_cast<std::ptrdiff_t>(pos),
-                           area.begin() + static_cast<std::ptrdiff_t>(pos + length - shared));
-        entry.keyLength = static_cast<std::uint16_t>(keyLength);
-        pos += length - shared;
+        entry.bytes.reserve(framed.length);
+        if (framed.shared > 0)
+            entry.bytes.assign(decoded.back().bytes.begin(),
+                               decoded.back().bytes.begin() +
+                                   static_cast<std::ptrdiff_t>(framed.shared));
+        const auto rest = area.begin() + static_cast<std::ptrdiff_t>(framed.restAt);
+        entry.bytes.insert(entry.bytes.end(), rest,
+                           rest + static_cast<std::ptrdiff_t>(framed.length - framed.shared));
+        entry.keyLength = static_cast<std::uint16_t>(framed.keyLength);
         decoded.push_back(std::move(entry));
-    }
-    if (pos != area.size())
-        return misframed;
+    });
+    if (!walked)
+        return walked;
     entries = std::move(decoded);
     return Status::success();
 }

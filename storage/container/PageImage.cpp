@@ -2,8 +2,11 @@
 
 #include "storage/container/ByteOrder.h"
 #include "storage/container/ContainerStatus.h"
+#include "storage/container/EntryFraming.h"
 #include "storage/container/Format.h"
 #include "storage/container/Packing.h"
+
+#include <algorithm>
 
 namespace shv::storage {
 
@@ -65,47 +68,121 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image) {
     return Status::success();
 }
 
-Status decodePage(std::span<const std::uint8_t> image, Page& page) {
+namespace {
+
+// What decoding a page image finds before its entries: the header fields, and the expanded
+// entry area (in the image itself, or unpacked into `unpacked`).
+struct ImageParts {
+    std::uint8_t level = 0;
+    std::uint16_t sizeEstimate = 0;
+    std::size_t count = 0;
+    std::span<const std::uint8_t> area;
+};
+
+// The checks of a page image up to its entry framing, shared by both decoded forms: 1477 when
+// the rounded stored size differs from the image size, 1602 when the header and child numbers
+// reach beyond the stored or expanded size, 522/530 for bad packing.
+Status readImage(std::span<const std::uint8_t> image, std::vector<std::uint8_t>& unpacked,
+                 ImageParts& parts) {
     if (image.size() < kPageHeaderSize || image.size() > kMaxPageBytes)
         return Status::corrupt(fault::kStoredSizeMismatch);
     const std::size_t stored = byteorder::loadLe16(image, kPageStoredSizeAt);
     if (roundedSize(stored) != image.size())
         return Status::corrupt(fault::kStoredSizeMismatch);
     const std::size_t expanded = byteorder::loadLe16(image, kPageExpandedSizeAt);
-    const std::uint16_t estimate = byteorder::loadLe16(image, kPageSizeEstimateAt);
-    const std::size_t count = byteorder::loadLe16(image, kPageCountAt);
-    const std::uint8_t level = image[kPageLevelAt];
-    const std::size_t prefix = unpackedPrefix(level > 0, count);
+    parts.sizeEstimate = byteorder::loadLe16(image, kPageSizeEstimateAt);
+    parts.count = byteorder::loadLe16(image, kPageCountAt);
+    parts.level = image[kPageLevelAt];
+    const std::size_t prefix = unpackedPrefix(parts.level > 0, parts.count);
     // The header and child numbers must lie within the data part of the image.
     if (prefix > expanded || prefix > stored)
         return Status::corrupt(fault::kEntriesMisframed);
-
-    std::vector<std::uint8_t> unpacked;
-    std::span<const std::uint8_t> area;
     if (stored < expanded) {
         if (Status s = unpackEntryArea(image.subspan(prefix, stored - prefix), expanded - prefix,
                                        unpacked);
             !s)
             return s;
-        area = unpacked;
+        parts.area = unpacked;
     } else {
-        area = image.subspan(prefix, expanded - prefix);
+        parts.area = image.subspan(prefix, expanded - prefix);
     }
+    return Status::success();
+}
 
+std::int32_t childAt(std::span<const std::uint8_t> image, std::size_t i) {
+    return static_cast<std::int32_t>(byteorder::loadLe32(image, kPageHeaderSize + 4 * i));
+}
+
+} // namespace
+
+Status decodePage(std::span<const std::uint8_t> image, Page& page) {
+    std::vector<std::uint8_t> unpacked;
+    ImageParts parts;
+    if (Status s = readImage(image, unpacked, parts); !s)
+        return s;
     std::vector<Entry> entries;
-    if (Status s = unframeEntries(area, count, entries); !s)
+    if (Status s = unframeEntries(parts.area, parts.count, entries); !s)
         return s;
     std::vector<std::int32_t> children;
-    if (level > 0) {
-        children.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            children[i] =
-                static_cast<std::int32_t>(byteorder::loadLe32(image, kPageHeaderSize + 4 * i));
+    if (parts.level > 0) {
+        children.resize(parts.count);
+        for (std::size_t i = 0; i < parts.count; ++i)
+            children[i] = childAt(image, i);
     }
-    page.level = level;
-    page.sizeEstimate = estimate;
+    page.level = parts.level;
+    page.sizeEstimate = parts.sizeEstimate;
     page.entries = std::move(entries);
     page.children = std::move(children);
+    return Status::success();
+}
+
+Status decodeFlatPage(std::span<const std::uint8_t> image, FlatPage& page) {
+    std::vector<std::uint8_t> bytes;
+    ImageParts parts;
+    if (Status s = readImage(image, bytes, parts); !s)
+        return s;
+    // The entry area becomes the start of the buffer (it is there already when it was
+    // unpacked). A first walk places every entry that shares no prefix where it lies and
+    // counts the bytes of those that do; they are rebuilt behind the area afterwards.
+    const std::size_t areaLength = parts.area.size();
+    std::vector<FlatEntry> entries;
+    entries.reserve(std::min(parts.count, areaLength));
+    std::size_t rebuilt = 0;
+    const Status walked = walkFraming(parts.area, parts.count, [&](const FramedEntry& framed) {
+        FlatEntry entry;
+        entry.at = static_cast<std::uint32_t>(framed.restAt);
+        entry.length = static_cast<std::uint16_t>(framed.length);
+        entry.keyLength = static_cast<std::uint16_t>(framed.keyLength);
+        entry.child = static_cast<std::int32_t>(framed.shared); // until the rebuild below
+        entries.push_back(entry);
+        if (framed.shared > 0)
+            rebuilt += framed.length;
+    });
+    if (!walked)
+        return walked;
+    if (parts.area.data() != bytes.data())
+        bytes.assign(parts.area.begin(), parts.area.end());
+    bytes.resize(areaLength + rebuilt);
+    std::uint8_t* const base = bytes.data();
+    std::size_t end = areaLength;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        FlatEntry& entry = entries[i];
+        const auto shared = static_cast<std::size_t>(entry.child);
+        if (shared > 0) {
+            // The rest starts where the framing put it; the prefix comes from the entry
+            // before, which is already in its final place.
+            const std::size_t restAt = entry.at;
+            std::copy_n(base + entries[i - 1].at, shared, base + end);
+            std::copy_n(base + restAt, entry.length - shared, base + end + shared);
+            entry.at = static_cast<std::uint32_t>(end);
+            end += entry.length;
+        }
+        entry.child = parts.level > 0 ? childAt(image, i) : 0;
+    }
+    page.level = parts.level;
+    page.sizeEstimate = parts.sizeEstimate;
+    page.bytes = std::move(bytes);
+    page.entries = std::move(entries);
     return Status::success();
 }
 

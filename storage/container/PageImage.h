@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Status.h"
+#include "storage/container/FlatPage.h"
 #include "storage/container/Page.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image);
 // exactly when stored size < expanded size. The own address is not checked; page.number is left
 // as it is, and on failure the page is not touched at all.
 Status decodePage(std::span<const std::uint8_t> image, Page& page);
+// The same decode into the flat form of a clean page, with the same checks and statuses.
+Status decodeFlatPage(std::span<const std::uint8_t> image, FlatPage& page);
 
 // Reads the stored size field of an image (offset 4), as the log walk needs; 0 when the image
 // is too short to hold it.

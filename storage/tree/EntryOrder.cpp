@@ -25,20 +25,33 @@ bool hasPrefix(std::span<const std::uint8_t> key, std::span<const std::uint8_t> 
            (prefix.empty() || std::memcmp(key.data(), prefix.data(), prefix.size()) == 0);
 }
 
-std::size_t countBelow(const Page& page, std::span<const std::uint8_t> key) {
-    return static_cast<std::size_t>(
-        std::lower_bound(
-            page.entries.begin(), page.entries.end(), key,
-            [](const Entry& e, std::span<const std::uint8_t> k) { return keyLess(e.key(), k); }) -
-        page.entries.begin());
+// Binary searches over the positions of the page.
+std::size_t countBelow(const PageView& page, std::span<const std::uint8_t> key) {
+    std::size_t low = 0;
+    std::size_t high = page.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (keyLess(page.key(middle), key)) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
 }
 
-std::size_t countNotAbove(const Page& page, std::span<const std::uint8_t> key) {
-    return static_cast<std::size_t>(
-        std::upper_bound(
-            page.entries.begin(), page.entries.end(), key,
-            [](std::span<const std::uint8_t> k, const Entry& e) { return keyLess(k, e.key()); }) -
-        page.entries.begin());
+std::size_t countNotAbove(const PageView& page, std::span<const std::uint8_t> key) {
+    std::size_t low = 0;
+    std::size_t high = page.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (keyLess(key, page.key(middle))) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
 }
 
 Entry separatorFor(const Entry& smallest) {

@@ -2,6 +2,7 @@
 
 #include "storage/Status.h"
 #include "storage/container/Page.h"
+#include "storage/container/PageView.h"
 #include "storage/tree/PageStore.h"
 
 #include <cstdint>
@@ -15,7 +16,10 @@ namespace shv::storage {
 using Key = std::span<const std::uint8_t>;
 
 // The ordered entry tree of one physical file: searches, insert, delete, split and the parent
-// links that a page move updates. It holds no state of its own beyond the store.
+// links that a page move updates. Beyond the store it holds only the entry that the last
+// in-place search found, when that entry's page is held flat. Searches read pages through
+// PageStore::readPage, so they never turn a clean page into one Entry per entry; insert,
+// delete and the reference update work on Page.
 class EntryTree {
 public:
     explicit EntryTree(PageStore& store) : store_(store) {}
@@ -25,9 +29,9 @@ public:
     Status find(Key key, std::optional<Entry>& entry);
     Status firstAfter(Key key, std::optional<Entry>& entry);
     Status lastBefore(Key key, std::optional<Entry>& entry);
-    // The same exact and first-after searches without a copy: `entry` points at the entry in
-    // its page (null when nothing is found) and stays valid only until the next search or
-    // change of the tree.
+    // The same exact and first-after searches without a copy of their own: `entry` points at
+    // the entry in its page, or at the tree's copy of it when the page is held flat (null when
+    // nothing is found), and stays valid only until the next search or change of the tree.
     Status findInPlace(Key key, const Entry*& entry);
     Status firstAfterInPlace(Key key, const Entry*& entry);
     // The exact entry, or else the first one after it.
@@ -65,14 +69,20 @@ private:
     Status findParent(std::uint8_t level, Key key, std::int32_t childNumber, Page*& parent,
                       std::size_t& position);
     Status repairUpwards(Page* page, Entry probe);
-    Status firstAfterIn(Page& page, Key key, const Entry*& entry);
-    Status lastBeforeIn(Page& page, Key key, std::optional<Entry>& entry);
-    Status firstIn(Page& page, const Entry*& entry);
-    Status lastIn(Page& page, std::optional<Entry>& entry);
-    Status forEachIn(Page& page, const std::function<bool(const Entry&)>& visit, bool& more,
-                     std::set<std::int32_t>& seen);
+    // The read-only walk of the searches: the root and a child of an index page (checked as
+    // child() checks), and the leaf whose range holds a key.
+    Status rootView(PageView& page);
+    Status childView(const PageView& index, std::size_t position, PageView& page);
+    Status leafFor(Key key, PageView& leaf);
+    Status firstAfterIn(const PageView& page, Key key, const Entry*& entry);
+    Status lastBeforeIn(const PageView& page, Key key, std::optional<Entry>& entry);
+    Status firstIn(PageView page, const Entry*& entry);
+    Status lastIn(PageView page, std::optional<Entry>& entry);
+    Status forEachIn(const PageView& page, const std::function<bool(const Entry&)>& visit,
+                     bool& more, std::set<std::int32_t>& seen, Entry& scratch);
 
     PageStore& store_;
+    Entry found_; // the in-place result taken from a flat page
 };
 
 // Size estimate bookkeeping: what one entry adds to its page.

@@ -22,44 +22,83 @@ void PageCache::unlink(Slot& slot) {
     slot.newer = nullptr;
 }
 
-Page* PageCache::find(std::int32_t number) {
+PageCache::Slot* PageCache::use(std::int32_t number) {
     auto it = slots_.find(number);
     if (it == slots_.end()) {
         return nullptr;
     }
     Slot& slot = it->second;
     slot.lastUse = ++clock_;
+    slot.lastAccess = access_;
     if (!slot.changed && newestClean_ != &slot) {
         unlink(slot);
         linkNewest(slot);
     }
-    return &slot.page;
+    return &slot;
 }
 
-Page& PageCache::insert(Page page, bool changed) {
-    const std::int32_t number = page.number;
+Page* PageCache::find(std::int32_t number) {
+    Slot* slot = use(number);
+    if (slot == nullptr) {
+        return nullptr;
+    }
+    if (slot->flat) {
+        slot->page = pageOf(slot->flatPage);
+        slot->flatPage = FlatPage{};
+        slot->flat = false;
+    }
+    return &slot->page;
+}
+
+bool PageCache::view(std::int32_t number, PageView& view) {
+    const Slot* slot = use(number);
+    if (slot == nullptr) {
+        return false;
+    }
+    view = slot->flat ? PageView(slot->flatPage) : PageView(slot->page);
+    return true;
+}
+
+PageCache::Slot& PageCache::insert(std::int32_t number, bool changed) {
     erase(number);
     Slot& slot = slots_[number];
-    slot.page = std::move(page);
     slot.changed = changed;
     slot.lastUse = ++clock_;
+    slot.lastAccess = access_;
     changed_ += changed ? 1 : 0;
     if (!changed) {
         linkNewest(slot);
     }
-    return slot.page;
+    return slot;
 }
 
 Page& PageCache::insertClean(Page page) {
-    return insert(std::move(page), false);
+    Slot& slot = insert(page.number, false);
+    slot.page = std::move(page);
+    return slot.page;
 }
+
 Page& PageCache::insertChanged(Page page) {
-    return insert(std::move(page), true);
+    Slot& slot = insert(page.number, true);
+    slot.page = std::move(page);
+    return slot.page;
+}
+
+const FlatPage& PageCache::insertFlat(FlatPage page) {
+    Slot& slot = insert(page.number, false);
+    slot.flatPage = std::move(page);
+    slot.flat = true;
+    return slot.flatPage;
 }
 
 void PageCache::markChanged(const Page& page) {
     auto it = slots_.find(page.number);
     if (it != slots_.end() && !it->second.changed) {
+        if (it->second.flat) { // (callers change pages they had from find(), never flat)
+            it->second.page = pageOf(it->second.flatPage);
+            it->second.flatPage = FlatPage{};
+            it->second.flat = false;
+        }
         unlink(it->second);
         it->second.changed = true;
         ++changed_;
@@ -82,6 +121,7 @@ bool PageCache::renumber(std::int32_t from, std::int32_t to) {
     // Node handles move the node itself: the slot keeps its address and its list links.
     node.key() = to;
     node.mapped().page.number = to;
+    node.mapped().flatPage.number = to;
     slots_.insert(std::move(node));
     return true;
 }
@@ -155,18 +195,19 @@ void PageCache::clear() {
 }
 
 void PageCache::trim() {
+    ++access_;
     for (;;) {
         const std::size_t clean = cleanCount();
         if (clean < kMayTrim || oldestClean_ == nullptr) {
             return;
         }
         Slot& oldest = *oldestClean_;
-        // Below the upper limit the oldest page goes only when at least as many page uses as
-        // there are clean pages have passed since it was last used.
-        if (clean < kAlwaysTrim && clock_ - oldest.lastUse < clean) {
+        // Below the upper limit the oldest page goes only when at least as many page accesses
+        // as there are clean pages have passed since it was last used.
+        if (clean < kAlwaysTrim && access_ - oldest.lastAccess < clean) {
             return;
         }
-        const std::int32_t number = oldest.page.number;
+        const std::int32_t number = oldest.flat ? oldest.flatPage.number : oldest.page.number;
         unlink(oldest);
         slots_.erase(number);
     }

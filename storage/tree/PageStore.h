@@ -2,6 +2,7 @@
 
 #include "storage/Status.h"
 #include "storage/container/Page.h"
+#include "storage/container/PageView.h"
 
 #include <cstdint>
 
@@ -26,6 +27,17 @@ public:
     virtual void setRootNumber(std::int32_t number) = 0;
 
     virtual Status loadPage(std::int32_t number, Page*& page) = 0;
+    // The page for reading only, in whatever form the store holds it; a store may keep clean
+    // pages in a cheaper form than Page. The view is good until the next refresh() or until
+    // the same page is loaded with loadPage(), whichever comes first.
+    virtual Status readPage(std::int32_t number, PageView& view) {
+        Page* page = nullptr;
+        if (Status s = loadPage(number, page); !s) {
+            return s;
+        }
+        view = PageView(*page);
+        return Status::success();
+    }
     virtual void markChanged(Page& page) = 0;
     // A new empty page with the next temporary number, already marked changed.
     virtual Page& createPage(std::uint8_t level) = 0;

@@ -260,25 +260,44 @@ std::uint64_t PhysicalFile::sourceAddress(std::uint64_t address) const {
     return it == logMap_.end() ? address : it->second;
 }
 
-Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
-    if ((page = cache_.find(number)) != nullptr) {
-        return Status::success();
-    }
+Status PhysicalFile::readImage(std::int32_t number) {
     std::uint32_t units = 0;
     if (Status s = committedZones_.zoneOf(number, units); !s) {
         return s;
     }
-    std::vector<std::uint8_t> image;
     const std::uint64_t address = format::pageAddress(number);
-    if (Status s = readBytes(sourceAddress(address), image, units * format::kUnitSize, false); !s) {
+    return readBytes(sourceAddress(address), pageImage_, units * format::kUnitSize, false);
+}
+
+Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
+    if ((page = cache_.find(number)) != nullptr) {
+        return Status::success();
+    }
+    if (Status s = readImage(number); !s) {
         return s;
     }
     Page decoded;
-    if (Status s = decodePage(image, decoded); !s) {
+    if (Status s = decodePage(pageImage_, decoded); !s) {
         return s;
     }
     decoded.number = number;
     page = &cache_.insertClean(std::move(decoded));
+    return Status::success();
+}
+
+Status PhysicalFile::readPage(std::int32_t number, PageView& view) {
+    if (cache_.view(number, view)) {
+        return Status::success();
+    }
+    if (Status s = readImage(number); !s) {
+        return s;
+    }
+    FlatPage decoded;
+    if (Status s = decodeFlatPage(pageImage_, decoded); !s) {
+        return s;
+    }
+    decoded.number = number;
+    view = PageView(cache_.insertFlat(std::move(decoded)));
     return Status::success();
 }
 

@@ -117,6 +117,7 @@ public:
     std::int32_t rootNumber() const override { return header_.rootPage; }
     void setRootNumber(std::int32_t number) override;
     Status loadPage(std::int32_t number, Page*& page) override;
+    Status readPage(std::int32_t number, PageView& view) override;
     void markChanged(Page& page) override;
     Page& createPage(std::uint8_t level) override;
     Status freePage(Page& page) override;
@@ -139,6 +140,8 @@ private:
     Status readHeaderFromDisk(FileHeader& header, bool& newFile);
     Status refreshFromDisk();
     Status recover(const FileHeader& disk);
+    // Reads the image of a page that is not held into pageImage_.
+    Status readImage(std::int32_t number);
     // The encoded images of the leaves placed, kept for the write that follows.
     using LeafImages = std::unordered_map<const Page*, std::vector<std::uint8_t>>;
     Status placePages(LeafImages& leafImages);
@@ -168,6 +171,7 @@ private:
     ZoneTable committedZones_;
     PageCache cache_;
     std::map<std::uint64_t, std::uint64_t> logMap_; // own address -> log address
+    std::vector<std::uint8_t> pageImage_;           // the last page image read, its buffer reused
     std::int32_t nextTemporary_ = -1;
     std::uint32_t readerSlot_ = 0;
 

@@ -26,6 +26,41 @@ template <typename Search> Status copied(Search search, std::optional<Entry>& en
 
 } // namespace
 
+Status EntryTree::rootView(PageView& page) {
+    return store_.readPage(store_.rootNumber(), page);
+}
+
+Status EntryTree::childView(const PageView& index, std::size_t position, PageView& page) {
+    if (index.empty() || !index.childrenMatch() || position >= index.size()) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    if (Status s = store_.readPage(index.child(position), page); !s) {
+        return s;
+    }
+    // Levels fall by exactly one per step; this also ends every descent in a damaged file.
+    if (page.level() + 1 != index.level()) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    return Status::success();
+}
+
+Status EntryTree::leafFor(Key key, PageView& leaf) {
+    if (Status s = rootView(leaf); !s) {
+        return s;
+    }
+    while (leaf.isIndex()) {
+        // The largest separator <= key; the leftmost separator of a sound tree is never above
+        // it, since it equals the smallest key of its range.
+        const std::size_t notAbove = countNotAbove(leaf, key);
+        PageView next;
+        if (Status s = childView(leaf, notAbove == 0 ? 0 : notAbove - 1, next); !s) {
+            return s;
+        }
+        leaf = next;
+    }
+    return Status::success();
+}
+
 Status EntryTree::findInPlace(Key key, const Entry*& entry) {
     entry = nullptr;
     if (Status s = store_.refresh(); !s) {
@@ -34,13 +69,13 @@ Status EntryTree::findInPlace(Key key, const Entry*& entry) {
     if (!store_.hasTree() || key.empty()) {
         return Status::success();
     }
-    Page* leaf = nullptr;
-    if (Status s = descend(key, 0, leaf); !s) {
+    PageView leaf;
+    if (Status s = leafFor(key, leaf); !s) {
         return s;
     }
-    const std::size_t below = countNotAbove(*leaf, key);
-    if (below > 0 && compareKeys(leaf->entries[below - 1].key(), key) == 0) {
-        entry = &leaf->entries[below - 1];
+    const std::size_t below = countNotAbove(leaf, key);
+    if (below > 0 && compareKeys(leaf.key(below - 1), key) == 0) {
+        entry = &leaf.entry(below - 1, found_);
     }
     return Status::success();
 }
@@ -50,47 +85,45 @@ Status EntryTree::find(Key key, std::optional<Entry>& entry) {
     return copied([&](const Entry*& found) { return findInPlace(key, found); }, entry);
 }
 
-Status EntryTree::firstAfterIn(Page& page, Key key, const Entry*& entry) {
+Status EntryTree::firstAfterIn(const PageView& page, Key key, const Entry*& entry) {
+    const std::size_t notAbove = countNotAbove(page, key);
     if (!page.isIndex()) {
-        const std::size_t position = countNotAbove(page, key);
-        if (position < page.entries.size()) {
-            entry = &page.entries[position];
+        if (notAbove < page.size()) {
+            entry = &page.entry(notAbove, found_);
         }
         return Status::success();
     }
-    const std::size_t notAbove = countNotAbove(page, key);
     const std::size_t position = notAbove == 0 ? 0 : notAbove - 1;
-    Page* next = nullptr;
-    if (Status s = child(page, position, next); !s) {
+    PageView next;
+    if (Status s = childView(page, position, next); !s) {
         return s;
     }
-    if (Status s = firstAfterIn(*next, key, entry); !s || entry != nullptr) {
+    if (Status s = firstAfterIn(next, key, entry); !s || entry != nullptr) {
         return s;
     }
     // Nothing above the key in that child: the answer is the smallest entry of the next
     // child, whose entries are all above the key.
-    if (position + 1 >= page.entries.size()) {
+    if (position + 1 >= page.size()) {
         return Status::success();
     }
-    if (Status s = child(page, position + 1, next); !s) {
+    if (Status s = childView(page, position + 1, next); !s) {
         return s;
     }
-    return firstIn(*next, entry);
+    return firstIn(next, entry);
 }
 
-Status EntryTree::firstIn(Page& page, const Entry*& entry) {
-    Page* current = &page;
-    while (current->isIndex()) {
-        Page* next = nullptr;
-        if (Status s = child(*current, 0, next); !s) {
+Status EntryTree::firstIn(PageView page, const Entry*& entry) {
+    while (page.isIndex()) {
+        PageView next;
+        if (Status s = childView(page, 0, next); !s) {
             return s;
         }
-        current = next;
+        page = next;
     }
-    if (current->entries.empty()) {
+    if (page.empty()) {
         return Status::corrupt(treestatus::kEntryLinksInconsistent);
     }
-    entry = &current->entries.front();
+    entry = &page.entry(0, found_);
     return Status::success();
 }
 
@@ -102,11 +135,11 @@ Status EntryTree::firstAfterInPlace(Key key, const Entry*& entry) {
     if (!store_.hasTree()) {
         return Status::success();
     }
-    Page* page = nullptr;
-    if (Status s = root(page); !s) {
+    PageView page;
+    if (Status s = rootView(page); !s) {
         return s;
     }
-    return firstAfterIn(*page, key, entry);
+    return firstAfterIn(page, key, entry);
 }
 
 Status EntryTree::firstAfter(Key key, std::optional<Entry>& entry) {
@@ -114,11 +147,11 @@ Status EntryTree::firstAfter(Key key, std::optional<Entry>& entry) {
     return copied([&](const Entry*& found) { return firstAfterInPlace(key, found); }, entry);
 }
 
-Status EntryTree::lastBeforeIn(Page& page, Key key, std::optional<Entry>& entry) {
+Status EntryTree::lastBeforeIn(const PageView& page, Key key, std::optional<Entry>& entry) {
     const std::size_t below = countBelow(page, key);
     if (!page.isIndex()) {
-        if (below > 0 && page.entries[below - 1].keyLength > 0) {
-            entry = page.entries[below - 1];
+        if (below > 0 && page.keyLength(below - 1) > 0) {
+            entry = page.copy(below - 1);
         }
         return Status::success();
     }
@@ -127,11 +160,11 @@ Status EntryTree::lastBeforeIn(Page& page, Key key, std::optional<Entry>& entry)
     if (below == 0) {
         return Status::success();
     }
-    Page* next = nullptr;
-    if (Status s = child(page, below - 1, next); !s) {
+    PageView next;
+    if (Status s = childView(page, below - 1, next); !s) {
         return s;
     }
-    return lastBeforeIn(*next, key, entry);
+    return lastBeforeIn(next, key, entry);
 }
 
 Status EntryTree::lastBefore(Key key, std::optional<Entry>& entry) {
@@ -142,11 +175,11 @@ Status EntryTree::lastBefore(Key key, std::optional<Entry>& entry) {
     if (!store_.hasTree() || key.empty()) {
         return Status::success();
     }
-    Page* page = nullptr;
-    if (Status s = root(page); !s) {
+    PageView page;
+    if (Status s = rootView(page); !s) {
         return s;
     }
-    return lastBeforeIn(*page, key, entry);
+    return lastBeforeIn(page, key, entry);
 }
 
 Status EntryTree::firstAtOrAfter(Key key, std::optional<Entry>& entry) {
@@ -166,18 +199,18 @@ Status EntryTree::firstWithPrefix(Key prefix, std::optional<Entry>& entry) {
     return Status::success();
 }
 
-Status EntryTree::lastIn(Page& page, std::optional<Entry>& entry) {
-    if (!page.isIndex()) {
-        if (!page.entries.empty() && page.entries.back().keyLength > 0) {
-            entry = page.entries.back();
+Status EntryTree::lastIn(PageView page, std::optional<Entry>& entry) {
+    while (page.isIndex()) {
+        PageView next;
+        if (Status s = childView(page, page.size() - 1, next); !s) {
+            return s;
         }
-        return Status::success();
+        page = next;
     }
-    Page* next = nullptr;
-    if (Status s = child(page, page.entries.size() - 1, next); !s) {
-        return s;
+    if (!page.empty() && page.keyLength(page.size() - 1) > 0) {
+        entry = page.copy(page.size() - 1);
     }
-    return lastIn(*next, entry);
+    return Status::success();
 }
 
 Status EntryTree::lastWithPrefix(Key prefix, std::optional<Entry>& entry) {
@@ -193,11 +226,11 @@ Status EntryTree::lastWithPrefix(Key prefix, std::optional<Entry>& entry) {
         if (s = store_.refresh(); !s || !store_.hasTree()) {
             return s;
         }
-        Page* page = nullptr;
-        if (s = root(page); !s) {
+        PageView page;
+        if (s = rootView(page); !s) {
             return s;
         }
-        s = lastIn(*page, entry);
+        s = lastIn(page, entry);
     } else {
         ++successor.back();
         s = lastBefore(successor, entry);
@@ -208,26 +241,26 @@ Status EntryTree::lastWithPrefix(Key prefix, std::optional<Entry>& entry) {
     return s;
 }
 
-Status EntryTree::forEachIn(Page& page, const std::function<bool(const Entry&)>& visit, bool& more,
-                            std::set<std::int32_t>& seen) {
+Status EntryTree::forEachIn(const PageView& page, const std::function<bool(const Entry&)>& visit,
+                            bool& more, std::set<std::int32_t>& seen, Entry& scratch) {
     // A page reached twice means the links form no tree; walking on could take forever.
-    if (!seen.insert(page.number).second) {
+    if (!seen.insert(page.number()).second) {
         return Status::corrupt(treestatus::kEntryLinksInconsistent);
     }
     if (!page.isIndex()) {
-        for (const Entry& e : page.entries) {
-            if (!(more = visit(e))) {
+        for (std::size_t i = 0; i < page.size(); ++i) {
+            if (!(more = visit(page.entry(i, scratch)))) {
                 break;
             }
         }
         return Status::success();
     }
-    for (std::size_t position = 0; more && position < page.entries.size(); ++position) {
-        Page* next = nullptr;
-        if (Status s = child(page, position, next); !s) {
+    for (std::size_t position = 0; more && position < page.size(); ++position) {
+        PageView next;
+        if (Status s = childView(page, position, next); !s) {
             return s;
         }
-        if (Status s = forEachIn(*next, visit, more, seen); !s) {
+        if (Status s = forEachIn(next, visit, more, seen, scratch); !s) {
             return s;
         }
     }
@@ -238,13 +271,14 @@ Status EntryTree::forEach(const std::function<bool(const Entry&)>& visit) {
     if (Status s = store_.refresh(); !s || !store_.hasTree()) {
         return s;
     }
-    Page* page = nullptr;
-    if (Status s = root(page); !s) {
+    PageView page;
+    if (Status s = rootView(page); !s) {
         return s;
     }
     bool more = true;
     std::set<std::int32_t> seen;
-    return forEachIn(*page, visit, more, seen);
+    Entry scratch; // the entry visited, when its page is held flat
+    return forEachIn(page, visit, more, seen, scratch);
 }
 
 } // namespace shv::storage

@@ -1,0 +1,190 @@
+#include "MemoryPageStore.h"
+#include "storage/container/PageImage.h"
+#include "storage/tree/EntryTree.h"
+#include "storage/tree/TreeStatus.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <string>
+
+namespace shv::storage {
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::string keyText(const Entry& entry) {
+    return {entry.bytes.begin(), entry.bytes.begin() + entry.keyLength};
+}
+
+std::string valueText(const Entry& entry) {
+    return {entry.bytes.begin() + entry.keyLength, entry.bytes.end()};
+}
+
+// A memory store that hands pages to the searches the way the physical file holds clean pages:
+// flat, decoded from their own image (every page, or every other one so that both forms meet
+// in one search). The flat copies live until the next refresh, as the file's do.
+class FlatServingStore : public testing::MemoryPageStore {
+public:
+    explicit FlatServingStore(bool everyPage) : everyPage_(everyPage) {}
+
+    Status refresh() override {
+        flats_.clear();
+        return Status::success();
+    }
+    Status readPage(std::int32_t number, PageView& view) override {
+        Page* page = nullptr;
+        if (Status s = loadPage(number, page); !s) {
+            return s;
+        }
+        if (!everyPage_ && number % 2 == 0) {
+            view = PageView(*page);
+            return Status::success();
+        }
+        std::vector<std::uint8_t> image;
+        if (Status s = encodePage(*page, image); !s) {
+            return s;
+        }
+        FlatPage& flat = flats_[number];
+        if (Status s = decodeFlatPage(image, flat); !s) {
+            return s;
+        }
+        flat.number = number;
+        ++flatReads;
+        view = PageView(flat);
+        return Status::success();
+    }
+
+    int flatReads = 0;
+
+private:
+    bool everyPage_;
+    std::map<std::int32_t, FlatPage> flats_;
+};
+
+std::string keyFor(std::uint32_t n) {
+    // A common prefix longer than the framing's cap of 63 shared bytes, then big-endian digits.
+    std::string key(66, 'p');
+    for (int i = 0; i < 4; ++i) {
+        key += static_cast<char>((n >> (8 * (3 - i))) & 0xFF);
+    }
+    return key + std::string(n % 5, 'k');
+}
+
+// Every search over flat pages (alone, or mixed with Pages) gives what the model says.
+TEST(FlatSearchTest, SearchesOverFlatPagesMatchAModel) {
+    for (const bool everyPage : {true, false}) {
+        SCOPED_TRACE(everyPage ? "every page flat" : "every other page flat");
+        FlatServingStore store(everyPage);
+        EntryTree tree(store);
+        std::map<std::string, std::string> model;
+        std::mt19937 random(1807);
+        for (int step = 0; step < 3000; ++step) {
+            const auto n = static_cast<std::uint32_t>(random() % 900) * 2; // odd numbers: gaps
+            const std::string key = keyFor(n);
+            const std::string value(random() % 250, static_cast<char>('a' + n % 26));
+            if (random() % 4 != 0) {
+                if (model.count(key) == 0) {
+                    ASSERT_TRUE(tree.insert(makeEntry(bytesOf(key), bytesOf(value))).ok());
+                    model[key] = value;
+                }
+            } else if (model.erase(key) != 0) {
+                ASSERT_TRUE(tree.remove(bytesOf(key)).ok());
+            }
+        }
+        ASSERT_GT(store.pages.size(), 20u);
+
+        for (std::uint32_t n = 0; n < 1805; ++n) {
+            const std::string key = keyFor(n);
+            const std::vector<std::uint8_t> k = bytesOf(key);
+            const auto exact = model.find(key);
+            const Entry* inPlace = nullptr;
+            ASSERT_TRUE(tree.findInPlace(k, inPlace).ok());
+            ASSERT_EQ(inPlace != nullptr, exact != model.end()) << n;
+            if (inPlace != nullptr) {
+                EXPECT_EQ(keyText(*inPlace), key);
+                EXPECT_EQ(valueText(*inPlace), exact->second);
+            }
+            const auto after = model.upper_bound(key);
+            ASSERT_TRUE(tree.firstAfterInPlace(k, inPlace).ok());
+            ASSERT_EQ(inPlace != nullptr, after != model.end()) << n;
+            if (inPlace != nullptr) {
+                EXPECT_EQ(keyText(*inPlace), after->first);
+                EXPECT_EQ(valueText(*inPlace), after->second);
+            }
+            std::optional<Entry> copy;
+            ASSERT_TRUE(tree.lastBefore(k, copy).ok());
+            const auto below = model.lower_bound(key);
+            ASSERT_EQ(copy.has_value(), below != model.begin()) << n;
+            if (copy) {
+                EXPECT_EQ(keyText(*copy), std::prev(below)->first);
+                EXPECT_EQ(valueText(*copy), std::prev(below)->second);
+            }
+        }
+        // Prefix searches: the keys of one leading digit byte.
+        for (int digit = 0; digit < 2; ++digit) {
+            std::string prefix(66, 'p');
+            prefix += std::string(3, '\0') + static_cast<char>(digit);
+            std::optional<Entry> first;
+            std::optional<Entry> last;
+            ASSERT_TRUE(tree.firstWithPrefix(bytesOf(prefix), first).ok());
+            ASSERT_TRUE(tree.lastWithPrefix(bytesOf(prefix), last).ok());
+            std::vector<std::string> inRange;
+            for (const auto& [key, value] : model) {
+                if (key.compare(0, prefix.size(), prefix) == 0) {
+                    inRange.push_back(key);
+                }
+            }
+            ASSERT_EQ(first.has_value(), !inRange.empty());
+            ASSERT_EQ(last.has_value(), !inRange.empty());
+            if (first) {
+                EXPECT_EQ(keyText(*first), inRange.front());
+                EXPECT_EQ(keyText(*last), inRange.back());
+            }
+        }
+        // A full walk: the empty entry, then the model in order, with its values.
+        std::vector<std::pair<std::string, std::string>> walked;
+        ASSERT_TRUE(tree.forEach([&](const Entry& e) {
+                            walked.emplace_back(keyText(e), valueText(e));
+                            return true;
+                        })
+                        .ok());
+        std::vector<std::pair<std::string, std::string>> expected{{"", ""}};
+        expected.insert(expected.end(), model.begin(), model.end());
+        EXPECT_EQ(walked, expected);
+        EXPECT_GT(store.flatReads, 1000);
+    }
+}
+
+// A child link that skips a level is refused through flat pages as through Pages.
+TEST(FlatSearchTest, BrokenLinksAreReportedThroughFlatPages) {
+    FlatServingStore store(true);
+    EntryTree tree(store);
+    for (std::uint32_t n = 0; n < 3000; ++n) {
+        ASSERT_TRUE(
+            tree.insert(makeEntry(bytesOf(keyFor(n)), bytesOf(std::string(200, 'v')))).ok());
+    }
+    Page* root = nullptr;
+    ASSERT_TRUE(store.loadPage(store.rootNumber(), root).ok());
+    ASSERT_GE(root->level, 2) << "the test needs an index page between the root and the leaves";
+    // The root's last child now points at a leaf, one level too low.
+    Page* index = nullptr;
+    ASSERT_TRUE(store.loadPage(root->children.front(), index).ok());
+    root->children.back() = index->children.front();
+
+    std::optional<Entry> found;
+    EXPECT_EQ(tree.find(bytesOf(keyFor(2999)), found),
+              Status::corrupt(treestatus::kEntryLinksInconsistent));
+    EXPECT_EQ(tree.lastWithPrefix(bytesOf(std::string(66, 'p')), found),
+              Status::corrupt(treestatus::kEntryLinksInconsistent));
+    EXPECT_EQ(tree.forEach([](const Entry&) { return true; }),
+              Status::corrupt(treestatus::kEntryLinksInconsistent));
+    // Searches that stay left of the broken link still work.
+    EXPECT_TRUE(tree.find(bytesOf(keyFor(0)), found).ok());
+    EXPECT_TRUE(found);
+}
+
+} // namespace
+} // namespace shv::storage
