@@ -46,6 +46,7 @@
 #include "storage/tree/CommitCounter.h"
 #include "storage/tree/PhysicalFile.h"
 #include "storage/tree/TreeStatus.h"
+#include "storage/tree/WriteRuns.h"
 
 #include <algorithm>
 #include <set>
@@ -150,7 +151,10 @@ Status PhysicalFile::commitPhase1() {
     const std::uint64_t oldEnd = committed_.logicalEnd();
 
     LeafImages leafImages;
+    placing_ = true;
     Status s = placePages(leafImages);
+    placing_ = false;
+    readAhead_.clear();
     std::uint64_t logStart = 0;
     if (s) {
         zones_.toHeader(header_);
@@ -169,6 +173,22 @@ Status PhysicalFile::commitPhase1() {
     writeError_ = 0;
     pendingHome_.clear();
 
+    // Below the old end a page goes to the log and is kept for phase 2; above it, home at once.
+    // The writes go out together before the flush, neighbours joined (WriteRuns.h).
+    PlannedWrites plan;
+    std::vector<std::vector<std::uint8_t>> homeImages; // alive until written
+    auto writePage = [&](std::int32_t number, std::vector<std::uint8_t> image) {
+        const std::uint64_t address = format::pageAddress(number);
+        if (address >= oldEnd) {
+            homeImages.push_back(std::move(image));
+            plan.emplace_back(address, homeImages.back());
+        } else {
+            const std::uint32_t logAt = header_.logEnd;
+            header_.logEnd += static_cast<std::uint32_t>(image.size());
+            pendingHome_.emplace_back(address, std::move(image));
+            plan.emplace_back(logAt, pendingHome_.back().second);
+        }
+    };
     std::vector<std::uint8_t> image;
     for (Page* page : cache_.changedPages()) {
         if (page->number < 0) {
@@ -181,22 +201,23 @@ Status PhysicalFile::commitPhase1() {
         } else if (s = encodePage(*page, image); !s) {
             break;
         }
-        const std::uint64_t address = format::pageAddress(page->number);
-        if (address < oldEnd) {
-            s = writeBytes(header_.logEnd, image);
-            pendingHome_.emplace_back(address, image);
-            header_.logEnd += static_cast<std::uint32_t>(image.size());
-        } else {
-            s = writeBytes(address, image);
-        }
-        if (!s) {
-            break;
+        writePage(page->number, std::move(image));
+    }
+    if (s) {
+        for (auto& [number, moved] : movedImages_) {
+            setOwnAddress(moved, number);
+            writePage(number, moved);
         }
     }
+    std::array<std::uint8_t, format::kHeaderSize> loggedHeader{};
     if (s) {
         const std::uint32_t headerAt = header_.logEnd;
         header_.logEnd += static_cast<std::uint32_t>(format::kHeaderSize);
-        s = writeBytes(headerAt, header_.serialize());
+        loggedHeader = header_.serialize();
+        plan.emplace_back(headerAt, loggedHeader);
+        s = writeInRuns(plan, [this](std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+            return writeBytes(offset, bytes);
+        });
     }
     if (s) {
         s = flush();
@@ -226,12 +247,13 @@ Status PhysicalFile::commitPhase2() {
     if (!phase1Done_) {
         return Status::success();
     }
-    Status s;
+    PlannedWrites plan;
     for (const auto& [address, image] : pendingHome_) {
-        if (s = writeBytes(address, image); !s) {
-            break;
-        }
+        plan.emplace_back(address, image);
     }
+    Status s = writeInRuns(plan, [this](std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+        return writeBytes(offset, bytes);
+    });
     if (s) {
         s = writeBytes(0, header_.serialize());
     }
@@ -259,6 +281,7 @@ Status PhysicalFile::commitPhase2() {
     }
     takeHeader(done);
     cache_.markAllClean();
+    movedImages_.clear();
     pendingHome_.clear();
     logMap_.clear();
     changed_ = false;

@@ -52,6 +52,8 @@ public:
     // A page moved from one number to another: update the header's root number or the child
     // number in its parent, found through the page's smallest entry (1891, 1894).
     Status updateReference(const Page& moved, std::int32_t from, std::int32_t to);
+    // The same for a page known only by its level and the key part of its smallest entry.
+    Status updateReference(std::uint8_t level, Key smallestKey, std::int32_t from, std::int32_t to);
 
     // Visits every entry in order, the empty entry included; stops early when the visitor
     // returns false.

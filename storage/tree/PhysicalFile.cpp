@@ -273,6 +273,17 @@ Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
     if ((page = cache_.find(number)) != nullptr) {
         return Status::success();
     }
+    if (auto moved = movedImages_.find(number); moved != movedImages_.end()) {
+        // Moved in this commit: it comes back as a changed page, to be written where it is.
+        Page decoded;
+        if (Status s = decodePage(moved->second, decoded); !s) {
+            return s;
+        }
+        decoded.number = number;
+        movedImages_.erase(moved);
+        page = &cache_.insertChanged(std::move(decoded));
+        return Status::success();
+    }
     if (Status s = readImage(number); !s) {
         return s;
     }
@@ -287,6 +298,15 @@ Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
 
 Status PhysicalFile::readPage(std::int32_t number, PageView& view) {
     if (cache_.view(number, view)) {
+        return Status::success();
+    }
+    if (movedImages_.contains(number)) {
+        // A page moved in this commit is held only as a changed page from now on.
+        Page* page = nullptr;
+        if (Status s = loadPage(number, page); !s) {
+            return s;
+        }
+        view = PageView(*page);
         return Status::success();
     }
     if (Status s = readImage(number); !s) {
@@ -330,6 +350,9 @@ Status PhysicalFile::freePage(Page& page) {
 }
 
 Status PhysicalFile::movePage(std::int32_t from, std::int32_t to) {
+    if (from >= 0 && to >= 0 && cache_.find(from) == nullptr) {
+        return moveUnheldPage(from, to);
+    }
     Page* page = nullptr;
     if (Status s = loadPage(from, page); !s) {
         return s;
@@ -339,6 +362,63 @@ Status PhysicalFile::movePage(std::int32_t from, std::int32_t to) {
     }
     markChanged(*page);
     return tree_.updateReference(*page, from, to);
+}
+
+// Zone placement moves many pages that nothing else changes (the first page of each zone
+// above a growing one, for instance). Such a page keeps its image: it is read once, written
+// again with its new own address, and decoded only far enough to find its parent.
+Status PhysicalFile::moveUnheldPage(std::int32_t from, std::int32_t to) {
+    std::vector<std::uint8_t> image;
+    if (auto moved = movedImages_.find(from); moved != movedImages_.end()) {
+        image = std::move(moved->second);
+        movedImages_.erase(moved);
+    } else {
+        std::uint32_t units = 0;
+        if (Status s = committedZones_.zoneOf(from, units); !s) {
+            return s;
+        }
+        if (Status s = readForMove(from, units, image); !s) {
+            return s;
+        }
+    }
+    Page decoded;
+    if (Status s = decodePage(image, decoded); !s) {
+        return s;
+    }
+    // Padded as this engine pads, whoever wrote the page.
+    std::fill(image.begin() + storedSizeOf(image), image.end(), format::kPadding);
+    movedImages_[to] = std::move(image);
+    changed_ = true;
+    return decoded.entries.empty()
+               ? tree_.updateReference(decoded, from, to) // the root, or status 1891
+               : tree_.updateReference(decoded.level, decoded.entries.front().key(), from, to);
+}
+
+Status PhysicalFile::readForMove(std::int32_t number, std::uint32_t units,
+                                 std::vector<std::uint8_t>& image) {
+    constexpr std::uint64_t kBytesAhead = std::uint64_t{256} << 10;
+    const std::uint64_t address = format::pageAddress(number);
+    const std::uint64_t length = units * format::kUnitSize;
+    if (!placing_ || !logMap_.empty()) {
+        // Outside placement, and for pages of a pending log (read through its map), one page
+        // is read at a time.
+        return readBytes(sourceAddress(address), image, length, false);
+    }
+    ReadAhead& ahead = readAhead_[units];
+    if (address < ahead.address || address + length > ahead.address + ahead.bytes.size()) {
+        const std::uint64_t zoneEnd =
+            format::pageAddress(static_cast<std::int32_t>(committedZones_.end[units]));
+        const std::uint64_t pages =
+            std::clamp<std::uint64_t>((zoneEnd - address) / length, 1, kBytesAhead / length);
+        ahead.address = address;
+        if (Status s = readBytes(address, ahead.bytes, pages * length, false); !s) {
+            ahead.bytes.clear();
+            return s;
+        }
+    }
+    const auto at = ahead.bytes.begin() + static_cast<std::ptrdiff_t>(address - ahead.address);
+    image.assign(at, at + static_cast<std::ptrdiff_t>(length));
+    return Status::success();
 }
 
 Status PhysicalFile::issueIdentifier(std::array<std::uint8_t, 4>& identifier) {
@@ -451,6 +531,8 @@ Status PhysicalFile::flush() {
 
 void PhysicalFile::discardChanges() {
     cache_.clear();
+    movedImages_.clear();
+    readAhead_.clear();
     logMap_.clear();
     header_ = committed_;
     zones_ = committedZones_;

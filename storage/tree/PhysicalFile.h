@@ -148,6 +148,10 @@ private:
     // One round of placePages over the pages not yet placed.
     Status placeRound(const std::vector<Page*>& work, LeafImages& leafImages);
     Status writeChangedPages();
+    // A move of a page that is not held in memory: its image moves as it is.
+    Status moveUnheldPage(std::int32_t from, std::int32_t to);
+    // The committed image of page `number` (of `units` units) for a move.
+    Status readForMove(std::int32_t number, std::uint32_t units, std::vector<std::uint8_t>& image);
     void takeHeader(const FileHeader& header);
     void releaseOperationLocks();
     Status lockWriter();
@@ -191,6 +195,20 @@ private:
     int writeError_ = 0;
     Status damage_;
     std::string controlFileName_;
+
+    // Pages that zone placement moved without their being held in memory, by their new
+    // number: the image as read, to be written again with only its own address changed. Each
+    // leaves this map for the cache when the tree needs it as a page.
+    std::map<std::int32_t, std::vector<std::uint8_t>> movedImages_;
+    // Committed pages read ahead for those moves, per zone (from `address` on): a zone that
+    // makes room moves its pages one after the other from its start, so one read serves many
+    // moves. Used only while a commit places its pages (`placing_`): nothing is written then.
+    struct ReadAhead {
+        std::uint64_t address = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::map<std::uint32_t, ReadAhead> readAhead_; // by zone
+    bool placing_ = false;
 
     // Phase 1 leaves these for phase 2.
     std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pendingHome_;

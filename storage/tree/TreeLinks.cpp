@@ -81,14 +81,22 @@ Status EntryTree::updateReference(const Page& moved, std::int32_t from, std::int
     if (moved.entries.empty()) {
         return Status::corrupt(treestatus::kMovePageEmpty);
     }
-    if (moved.level == 0xFF) {
+    return updateReference(moved.level, moved.entries.front().key(), from, to);
+}
+
+Status EntryTree::updateReference(std::uint8_t level, Key smallestKey, std::int32_t from,
+                                  std::int32_t to) {
+    if (store_.rootNumber() == from) {
+        store_.setRootNumber(to);
+        return Status::success();
+    }
+    if (level == 0xFF) {
         return Status::corrupt(treestatus::kMoveSeparatorMissing);
     }
     Page* parent = nullptr;
     std::size_t position = 0;
-    const auto parentLevel = static_cast<std::uint8_t>(moved.level + 1);
-    if (Status s = findParent(parentLevel, moved.entries.front().key(), from, parent, position);
-        !s) {
+    const auto parentLevel = static_cast<std::uint8_t>(level + 1);
+    if (Status s = findParent(parentLevel, smallestKey, from, parent, position); !s) {
         return s.status == treestatus::kEntryLinksInconsistent
                    ? Status::corrupt(treestatus::kMoveSeparatorMissing)
                    : s;

@@ -34,17 +34,17 @@ TEST_F(CommitProtocolTest, APageBelowTheOldEndIsWrittenToTheLogAndThenHome) {
     ASSERT_TRUE(applyChanges(*file, {{"a", "1"}, {"b", "2"}}).ok());
     fs.calls.clear();
     ASSERT_TRUE(applyChanges(*file, {{"a", "3"}}).ok());
-    // One page of one unit at 512; the old end is 768, so the log starts there.
+    // One page of one unit at 512; the old end is 768, so the log starts there. The page and
+    // the header after it lie next to each other in the log and go out as one write.
     const std::vector<RecordedCall> expected{
-        {'w', 768, 256},  // P1.4 the page into the log
-        {'w', 1024, 512}, // P1.5 the header into the log, last
-        {'f', 0, 0},      // P1.6
-        {'w', 0, 512},    //      the header copy pointing at the log
-        {'f', 0, 0},      //
-        {'w', 512, 256},  // P2.1 the page home
-        {'w', 0, 512},    //      the new header
-        {'f', 0, 0},      // P2.2
-        {'w', 0, 512},    //      log pointers reset
+        {'w', 768, 768}, // P1.4, P1.5 the page into the log, then the header, last
+        {'f', 0, 0},     // P1.6
+        {'w', 0, 512},   //      the header copy pointing at the log
+        {'f', 0, 0},     //
+        {'w', 512, 256}, // P2.1 the page home
+        {'w', 0, 512},   //      the new header
+        {'f', 0, 0},     // P2.2
+        {'w', 0, 512},   //      log pointers reset
         {'f', 0, 0},
     };
     EXPECT_EQ(withoutReads(fs.calls), expected);
@@ -67,10 +67,11 @@ TEST_F(CommitProtocolTest, PagesBeyondTheOldEndAreWrittenOnce) {
     fs.calls.clear();
     ASSERT_TRUE(applyChanges(*file, {{"a", "1"}}).ok());
     // A new file: first the header an empty file stands for, made durable; then the old end
-    // is 512, page 0 lies at it, so nothing but the header is logged.
+    // is 512, page 0 lies at it, so nothing but the header is logged (right after the page,
+    // in the same write).
     const std::vector<RecordedCall> expected{
-        {'w', 0, 512}, {'f', 0, 0},   {'w', 512, 256}, {'w', 768, 512}, {'f', 0, 0}, {'w', 0, 512},
-        {'f', 0, 0},   {'w', 0, 512}, {'f', 0, 0},     {'w', 0, 512},   {'f', 0, 0},
+        {'w', 0, 512}, {'f', 0, 0},   {'w', 512, 768}, {'f', 0, 0},   {'w', 0, 512},
+        {'f', 0, 0},   {'w', 0, 512}, {'f', 0, 0},     {'w', 0, 512}, {'f', 0, 0},
     };
     EXPECT_EQ(withoutReads(fs.calls), expected);
 
@@ -85,32 +86,42 @@ TEST_F(CommitProtocolTest, PagesBeyondTheOldEndAreWrittenOnce) {
     ASSERT_TRUE(applyChanges(*file, puts).ok());
     const auto calls = withoutReads(fs.calls);
     const FileHeader& header = file->committedHeader();
-    std::size_t below = 0;
-    std::size_t beyond = 0;
+    // Neighbouring pages go out in one write, so the writes are counted in bytes: every byte
+    // below the log is written home at most once, and the log holds exactly the pages below
+    // the old end (once each) and the header.
     std::size_t flushes = 0;
-    std::map<std::uint64_t, int> homeWrites;
+    std::uint64_t below = 0;
+    std::uint64_t beyond = 0;
+    std::uint64_t logged = 0;
+    std::map<std::uint64_t, std::uint64_t> homeRanges; // offset -> length
     for (const RecordedCall& c : calls) {
         if (c.kind == 'f') {
             ++flushes;
-        } else if (c.offset != 0 && c.offset < header.logStart) {
-            ++homeWrites[c.offset];
-            (c.offset < oldEnd ? below : beyond) += 1;
+            continue;
         }
+        if (c.offset == 0) {
+            continue; // the header
+        }
+        // One write may hold pages beyond the old end and the log that follows them.
+        const std::uint64_t end = c.offset + c.length;
+        const std::uint64_t homeEnd = std::min<std::uint64_t>(end, header.logStart);
+        if (c.offset < homeEnd) {
+            EXPECT_TRUE(homeRanges.emplace(c.offset, homeEnd - c.offset).second) << c.offset;
+            (c.offset < oldEnd ? below : beyond) += homeEnd - c.offset;
+        }
+        if (end > header.logStart) {
+            logged += end - std::max<std::uint64_t>(c.offset, header.logStart);
+        }
+    }
+    std::uint64_t reached = 0;
+    for (const auto& [offset, length] : homeRanges) {
+        EXPECT_GE(offset, reached) << "home writes overlap at " << offset;
+        reached = offset + length;
     }
     EXPECT_EQ(flushes, 4u);
-    EXPECT_GE(beyond, 2u);
-    for (const auto& [offset, count] : homeWrites) {
-        EXPECT_EQ(count, 1) << "each page goes home once, offset " << offset;
-    }
-    // Pages below the old end also went into the log: as many log items as home writes
-    // below it, plus the header.
-    std::size_t logWrites = 0;
-    for (const RecordedCall& c : calls) {
-        if (c.kind == 'w' && c.offset >= oldEnd && c.offset >= header.logStart) {
-            ++logWrites;
-        }
-    }
-    EXPECT_EQ(logWrites, below + 1);
+    EXPECT_GE(beyond, 2u * format::kUnitSize) << "the two new leaves";
+    EXPECT_GT(below, 0u) << "the root";
+    EXPECT_EQ(logged, below + format::kHeaderSize);
     expectSoundFile(*file);
 }
 

@@ -115,5 +115,45 @@ TEST(ZoneMoveTest, APageShrinkingFromThreeUnitsToTwoMovesZoneAndItsParentFollows
     ASSERT_TRUE(registry->release(file).ok());
 }
 
+// Freeing a page moves the last page of its zone into its slot while the operation runs, and
+// that page is usually not in memory: it moves as its image. Searches later in the same
+// operation, the commit and the next reader must all find every entry where it now lies.
+TEST(ZoneMoveTest, APageMovedWithoutBeingReadIsFoundInTheSameOperationAndAfterTheCommit) {
+    os::MemoryFileSystem fs;
+    Model model;
+    for (int n = 0; n < 400; ++n) {
+        model[numberedKey(n)] = valueOf(n, 20);
+    }
+    {
+        PhysicalFileRegistry registry(fs);
+        PhysicalFile* file = nullptr;
+        ASSERT_TRUE(registry.acquire("/moves.shv", denyWrite(), true, file).ok());
+        ASSERT_TRUE(applyChanges(*file, model).ok());
+    }
+    // A fresh process: nothing is cached.
+    PhysicalFileRegistry registry(fs);
+    PhysicalFile* file = nullptr;
+    ASSERT_TRUE(registry.acquire("/moves.shv", denyWrite(), true, file).ok());
+    ASSERT_TRUE(file->beginOperation(true).ok());
+    for (int n = 0; n < 40; ++n) { // the first leaves, emptied and freed
+        ASSERT_TRUE(file->tree().remove(bytesOf(numberedKey(n))).ok()) << n;
+        model.erase(numberedKey(n));
+    }
+    for (const auto& [key, value] : model) {
+        std::optional<Entry> found;
+        ASSERT_TRUE(file->tree().find(bytesOf(key), found).ok());
+        ASSERT_TRUE(found.has_value()) << key;
+        EXPECT_EQ(valueText(*found), value) << key;
+    }
+    ASSERT_TRUE(file->endOperation().ok());
+    EXPECT_EQ(readAll(*file), model);
+    expectSoundFile(*file);
+
+    PhysicalFileRegistry reader(fs);
+    PhysicalFile* again = nullptr;
+    ASSERT_TRUE(reader.acquire("/moves.shv", readOnlyShared(), false, again).ok());
+    EXPECT_EQ(readAll(*again), model);
+}
+
 } // namespace
 } // namespace shv::storage
