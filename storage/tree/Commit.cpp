@@ -152,6 +152,7 @@ Status PhysicalFile::commitPhase1() {
 
     LeafImages leafImages;
     placing_ = true;
+    pagesToPlace_ = cache_.changedCount();
     Status s = placePages(leafImages);
     placing_ = false;
     readAhead_.clear();

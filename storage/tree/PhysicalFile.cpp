@@ -408,8 +408,11 @@ Status PhysicalFile::readForMove(std::int32_t number, std::uint32_t units,
     if (address < ahead.address || address + length > ahead.address + ahead.bytes.size()) {
         const std::uint64_t zoneEnd =
             format::pageAddress(static_cast<std::int32_t>(committedZones_.end[units]));
-        const std::uint64_t pages =
-            std::clamp<std::uint64_t>((zoneEnd - address) / length, 1, kBytesAhead / length);
+        // A zone moves about one page for each page placed below it, so a commit of few
+        // pages reads few ahead.
+        const std::uint64_t wanted = std::min<std::uint64_t>(kBytesAhead / length, pagesToPlace_);
+        const std::uint64_t pages = std::clamp<std::uint64_t>((zoneEnd - address) / length, 1,
+                                                              std::max<std::uint64_t>(wanted, 1));
         ahead.address = address;
         if (Status s = readBytes(address, ahead.bytes, pages * length, false); !s) {
             ahead.bytes.clear();
