@@ -346,11 +346,11 @@ private:
             lowestDuplicate_ = std::min(lowestDuplicate_, item.recordId);
             return Status::success();
         }
-        std::optional<Entry> existing;
-        if (Status s = tree_.find(entry.key(), existing); !s) {
+        const Entry* existing = nullptr;
+        if (Status s = presentEntry(entry.key(), existing); !s) {
             return s;
         }
-        if (existing) {
+        if (existing != nullptr) {
             if (!key_.duplicates()) {
                 const std::optional<std::uint32_t> owner = recordIdOf(*existing);
                 if (!owner) {
@@ -363,6 +363,25 @@ private:
             return Status::success();
         }
         return queueInsert(std::move(entry));
+    }
+
+    // The entry present with this key part, if any. Items come in key order, so the walk
+    // keeps the first present entry at or after the last item and searches again only when
+    // an item passes it: a key with no entries (every key of a new catalogue) costs one search
+    // however many items it gets. Entries this build inserts lie below every later item and
+    // do not matter here.
+    Status presentEntry(Key key, const Entry*& existing) {
+        if (!aheadKnown_ || (ahead_ && compareKeys(ahead_->key(), key) < 0)) {
+            if (Status s = tree_.firstAtOrAfter(key, ahead_); !s) {
+                return s;
+            }
+            if (ahead_ && !hasPrefix(ahead_->key(), keyPrefix())) {
+                ahead_.reset();
+            }
+            aheadKnown_ = true;
+        }
+        existing = ahead_ && compareKeys(ahead_->key(), key) == 0 ? &*ahead_ : nullptr;
+        return Status::success();
     }
 
     // New entries wait in key order until a run of them is inserted in the filling order,
@@ -409,6 +428,8 @@ private:
     KeySorter sorter_;
     std::vector<std::uint8_t> value_;
     std::vector<Entry> pending_;
+    std::optional<Entry> ahead_; // the first entry present at or after the last item
+    bool aheadKnown_ = false;
 };
 
 } // namespace
