@@ -7,6 +7,7 @@
 #include "storage/container/Packing.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace shv::storage {
 
@@ -109,6 +110,31 @@ Status readImage(std::span<const std::uint8_t> image, std::vector<std::uint8_t>&
     return Status::success();
 }
 
+// The copies of the flat decode. The rest of an entry comes from the area, kChunk bytes at a
+// time (separators are a few bytes long, and a call of memmove for each would cost more than
+// the copy); it reads and writes up to kChunk - 1 bytes beyond n, and `from` lies below `to`,
+// each chunk being read whole before it is written, so the n bytes wanted are never
+// overwritten before they are read.
+constexpr std::size_t kChunk = 16;
+void copyInChunks(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+    for (std::size_t done = 0; done < n; done += kChunk) {
+        std::uint8_t chunk[kChunk];
+        std::memcpy(chunk, from + done, kChunk);
+        std::memcpy(to + done, chunk, kChunk);
+    }
+}
+
+// A shared prefix comes from the entry rebuilt just before, byte by byte: wider loads of bytes
+// that were only just stored by several narrower stores would stall until those stores land.
+void copyBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+#if defined(__clang__)
+#pragma clang loop vectorize(disable) unroll(disable)
+#endif
+    for (std::size_t done = 0; done < n; ++done) {
+        to[done] = from[done];
+    }
+}
+
 std::int32_t childAt(std::span<const std::uint8_t> image, std::size_t i) {
     return static_cast<std::int32_t>(byteorder::loadLe32(image, kPageHeaderSize + 4 * i));
 }
@@ -160,25 +186,31 @@ Status decodeFlatPage(std::span<const std::uint8_t> image, FlatPage& page) {
     });
     if (!walked)
         return walked;
-    if (parts.area.data() != bytes.data())
+    // The rebuild may write up to kChunk - 1 bytes past an entry (the next entry or the slack
+    // behind the last one takes them).
+    const std::size_t size = areaLength + rebuilt;
+    const std::size_t slack = rebuilt > 0 ? kChunk : 0;
+    if (parts.area.data() != bytes.data()) {
+        bytes.reserve(size + slack);
         bytes.assign(parts.area.begin(), parts.area.end());
-    bytes.resize(areaLength + rebuilt);
+    }
+    bytes.resize(size + slack);
     std::uint8_t* const base = bytes.data();
     std::size_t end = areaLength;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         FlatEntry& entry = entries[i];
         const auto shared = static_cast<std::size_t>(entry.child);
         if (shared > 0) {
-            // The rest starts where the framing put it; the prefix comes from the entry
-            // before, which is already in its final place.
-            const std::size_t restAt = entry.at;
-            std::copy_n(base + entries[i - 1].at, shared, base + end);
-            std::copy_n(base + restAt, entry.length - shared, base + end + shared);
+            // The prefix comes from the entry before, which lies wholly before `end` and
+            // is already in its final place; the rest starts where the framing put it.
+            copyBytes(base + end, base + entries[i - 1].at, shared);
+            copyInChunks(base + end + shared, base + entry.at, entry.length - shared);
             entry.at = static_cast<std::uint32_t>(end);
             end += entry.length;
         }
         entry.child = parts.level > 0 ? childAt(image, i) : 0;
     }
+    bytes.resize(size);
     page.level = parts.level;
     page.sizeEstimate = parts.sizeEstimate;
     page.bytes = std::move(bytes);

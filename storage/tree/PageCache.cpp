@@ -146,6 +146,8 @@ std::vector<Page*> PageCache::changedPages() {
             pages.push_back(&slot.page);
         }
     }
+    std::sort(pages.begin(), pages.end(),
+              [](const Page* a, const Page* b) { return a->number < b->number; });
     return pages;
 }
 

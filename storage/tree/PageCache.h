@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace shv::storage {
@@ -69,7 +69,9 @@ private:
     void linkNewest(Slot& slot);
     void unlink(Slot& slot);
 
-    std::map<std::int32_t, Slot> slots_; // map nodes stay put, so the list links stay valid
+    // Nodes stay put, so the list links stay valid; the order of page numbers is needed only
+    // by changedPages(), which sorts.
+    std::unordered_map<std::int32_t, Slot> slots_;
     std::size_t changed_ = 0;
     std::uint64_t clock_ = 0;
     std::uint64_t access_ = 0; // page accesses begun (trims)
