@@ -5,10 +5,10 @@ namespace shv::storage {
 namespace {
 
 // Of every kGroup entries counted from the largest, kFirstPass go in the first pass, spread
-// evenly among the others. More than half, so that a page the first pass left half full does
-// not overflow when the second pass fills in between its entries.
-constexpr std::size_t kGroup = 25;
-constexpr std::size_t kFirstPass = 14;
+// evenly among the others. A page the first pass left half full then ends kGroup / (2 *
+// kFirstPass) full, three quarters, and does not overflow when the second pass fills in.
+constexpr std::size_t kGroup = 3;
+constexpr std::size_t kFirstPass = 2;
 
 // The largest entry (rank 0) is in it: entries of the second pass above every entry of the
 // first would have to go into the page beyond the run, which may hold a large data row.

@@ -476,18 +476,22 @@ TEST_F(LargeKeyBuildTest, InterruptedBuildResumesFromItsCommittedMark) {
 }
 
 // Rows as large as a book record: each data row fills a page of its own, and the first key
-// entries of the table are inserted into the leaf that holds the first data row.
-class BigRowKeyBuildTest : public KeyBuildTest {
+// entries of the table are inserted into the leaf that holds the first data row. The table
+// has one key, chosen by the parameter: a number (13-byte entries, at most 226 to a page) or
+// a title (209-byte entries, at most 20 to a page).
+class BigRowKeyBuildTest : public KeyBuildTest, public ::testing::WithParamInterface<bool> {
 protected:
     static constexpr int kRows = 3000;
     static constexpr std::uint16_t kRowLength = 14000;
+
+    bool titleKey() const { return GetParam(); }
 
     void SetUp() override {
         StoredDefinition d;
         d.recordLength = kRowLength;
         d.fields = {stringField(0, "B:TITLE", 0, 200), longField(1, "B:NUMBER", 200),
                     stringField(2, "B:REST", 204, kRowLength - 204)};
-        d.keys = {storedKey(keyflag::kDuplicates, {{1, 0}}), storedKey(0, {{0, 0}})};
+        d.keys = {titleKey() ? storedKey(0, {{0, 0}}) : storedKey(keyflag::kDuplicates, {{1, 0}})};
         useTable(d);
         openFile();
         createTable();
@@ -504,9 +508,9 @@ protected:
         write(Write::Append, appended);
     }
 
-    // The leaf pages holding entries of key k, and the number of those entries.
-    std::pair<std::size_t, std::size_t> keyLeaves(std::uint8_t k) {
-        const EntryBytes prefix = tableKindPrefix(tableId, k);
+    // The leaf pages holding entries of the key, and the number of those entries.
+    std::pair<std::size_t, std::size_t> keyLeaves() {
+        const EntryBytes prefix = tableKindPrefix(tableId, 0);
         std::size_t leaves = 0;
         std::size_t entries = 0;
         EXPECT_TRUE(file->beginOperation(false).ok());
@@ -527,27 +531,26 @@ protected:
     }
 };
 
-// Built keys fill their leaves: the 13-byte entries of the number key allow at most 226 to a
-// page and the 209-byte ones of the title key 20. Inserted in key order the pages would stay
-// half full, and beside the large rows they would hold one or two entries each. Where two
-// keys meet, the pages there fill less (the boundary page splits as the next key grows), so
-// over a few thousand entries three quarters of the most is what the build reaches.
-TEST_F(BigRowKeyBuildTest, BuiltKeysFillTheirLeafPages) {
+// A built key fills its leaves to about three quarters (room is left for the entries later
+// saves add). Inserted in key order the pages would stay half full, and beside the large rows
+// they would hold one or two entries each.
+TEST_P(BigRowKeyBuildTest, BuiltKeysFillTheirLeafPagesToAboutThreeQuarters) {
     BuildContext c = context();
     ASSERT_TRUE(buildAll(c).ok());
-    for (const std::uint8_t k : {std::uint8_t{0}, std::uint8_t{1}}) {
-        SCOPED_TRACE(int{k});
-        EXPECT_EQ(storedEntries(k), expectedEntries(k));
-        const auto [leaves, entries] = keyLeaves(k);
-        ASSERT_GT(leaves, 0u);
-        EXPECT_EQ(entries, static_cast<std::size_t>(kRows));
-        const std::size_t mostPerPage = k == 0 ? (4096 - 13) / (13 + 5) : 20;
-        EXPECT_GE(entries * 100 / leaves, mostPerPage * 70) << leaves << " leaves";
-    }
+    EXPECT_EQ(storedEntries(0), expectedEntries(0));
+    const auto [leaves, entries] = keyLeaves();
+    ASSERT_GT(leaves, 0u);
+    EXPECT_EQ(entries, static_cast<std::size_t>(kRows));
+    const std::size_t mostPerPage = titleKey() ? 20 : (4096 - 13) / (13 + 5);
+    const std::size_t percent = entries * 100 / (leaves * mostPerPage);
+    EXPECT_GE(percent, 65u) << leaves << " leaves";
+    EXPECT_LE(percent, 85u) << leaves << " leaves";
     for (const std::string& problem : checkFile(*file).problems) {
         ADD_FAILURE() << problem;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(NumberAndTitle, BigRowKeyBuildTest, ::testing::Bool());
 
 } // namespace
 } // namespace shv::storage::test
