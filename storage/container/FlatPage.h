@@ -9,19 +9,25 @@
 
 namespace shv::storage {
 
-// Where one entry of a flat page lies in the page's buffer, and its child on index pages.
+// Where one entry of a flat page lies in the page's buffer, and its child on index pages. On
+// a leaf `at` is where the whole entry lies; on an index page the entry's first `shared`
+// bytes are those of the entry before it and only the rest lies at `at` (see FlatPage).
 struct FlatEntry {
     std::uint32_t at = 0;
     std::uint16_t length = 0;
     std::uint16_t keyLength = 0;
     std::int32_t child = 0;
+    std::uint8_t shared = 0;
 };
 
 // A page decoded for reading: the bytes of all its entries in one buffer and a table saying
 // where each entry lies, so that reading a page costs two allocations however many entries it
-// holds. The buffer is the expanded entry area itself (an entry that shares no prefix with the
-// one before it is read where the framing put it), followed by the entries rebuilt from a
-// shared prefix. Clean pages are held in this form until something needs them as a Page.
+// holds. The buffer is the expanded entry area itself. On a leaf, the entries that share a
+// prefix with the one before are rebuilt behind the area, so that every entry lies whole in
+// the buffer. An index page is read once or twice per search and then mostly dropped again, so
+// its separators are not rebuilt at all: it is searched along its framing (countNotAbove,
+// countBelow), which compares only the bytes that differ from the separator before. Clean
+// pages are held in this form until something needs them as a Page.
 struct FlatPage {
     std::int32_t number = -1;
     std::uint8_t level = 0;
@@ -31,12 +37,24 @@ struct FlatPage {
 
     bool isIndex() const { return level > 0; }
     std::size_t size() const { return entries.size(); }
+    // The entry at position i, and its key part: leaves only (an index page's separators are
+    // not whole in the buffer; copyEntry() rebuilds one).
     std::span<const std::uint8_t> entryBytes(std::size_t i) const {
         return {bytes.data() + entries[i].at, entries[i].length};
     }
     std::span<const std::uint8_t> key(std::size_t i) const {
         return {bytes.data() + entries[i].at, entries[i].keyLength};
     }
+
+    // Index pages: how many separators have a key part not above `key`, and how many one
+    // below it (the entries are in entry order).
+    std::size_t countNotAbove(std::span<const std::uint8_t> key) const;
+    std::size_t countBelow(std::span<const std::uint8_t> key) const;
+
+private:
+    // The number of leading separators whose key part is below `key` (or not above it, with
+    // `orEqual`).
+    std::size_t countWhile(std::span<const std::uint8_t> key, bool orEqual) const;
 };
 
 // The same page as a Page, with one Entry per entry (for changes, and for the code that works

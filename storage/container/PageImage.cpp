@@ -168,9 +168,10 @@ Status decodeFlatPage(std::span<const std::uint8_t> image, FlatPage& page) {
     if (Status s = readImage(image, bytes, parts); !s)
         return s;
     // The entry area becomes the start of the buffer (it is there already when it was
-    // unpacked). A first walk places every entry that shares no prefix where it lies and
-    // counts the bytes of those that do; they are rebuilt behind the area afterwards.
+    // unpacked). The walk places every entry where its own bytes lie; on a leaf, the entries
+    // that share a prefix are then rebuilt behind the area.
     const std::size_t areaLength = parts.area.size();
+    const bool leaf = parts.level == 0;
     std::vector<FlatEntry> entries;
     entries.reserve(std::min(parts.count, areaLength));
     std::size_t rebuilt = 0;
@@ -179,13 +180,18 @@ Status decodeFlatPage(std::span<const std::uint8_t> image, FlatPage& page) {
         entry.at = static_cast<std::uint32_t>(framed.restAt);
         entry.length = static_cast<std::uint16_t>(framed.length);
         entry.keyLength = static_cast<std::uint16_t>(framed.keyLength);
-        entry.child = static_cast<std::int32_t>(framed.shared); // until the rebuild below
+        entry.shared = static_cast<std::uint8_t>(framed.shared);
         entries.push_back(entry);
         if (framed.shared > 0)
             rebuilt += framed.length;
     });
     if (!walked)
         return walked;
+    if (!leaf) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i].child = childAt(image, i);
+        rebuilt = 0;
+    }
     // The rebuild may write up to kChunk - 1 bytes past an entry (the next entry or the slack
     // behind the last one takes them).
     const std::size_t size = areaLength + rebuilt;
@@ -194,23 +200,25 @@ Status decodeFlatPage(std::span<const std::uint8_t> image, FlatPage& page) {
         bytes.reserve(size + slack);
         bytes.assign(parts.area.begin(), parts.area.end());
     }
-    bytes.resize(size + slack);
-    std::uint8_t* const base = bytes.data();
-    std::size_t end = areaLength;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        FlatEntry& entry = entries[i];
-        const auto shared = static_cast<std::size_t>(entry.child);
-        if (shared > 0) {
-            // The prefix comes from the entry before, which lies wholly before `end` and
-            // is already in its final place; the rest starts where the framing put it.
-            copyBytes(base + end, base + entries[i - 1].at, shared);
-            copyInChunks(base + end + shared, base + entry.at, entry.length - shared);
-            entry.at = static_cast<std::uint32_t>(end);
-            end += entry.length;
+    if (rebuilt > 0) {
+        bytes.resize(size + slack);
+        std::uint8_t* const base = bytes.data();
+        std::size_t end = areaLength;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            FlatEntry& entry = entries[i];
+            if (entry.shared > 0) {
+                // The prefix comes from the entry before, which lies wholly before `end` and
+                // is already in its final place; the rest starts where the framing put it.
+                copyBytes(base + end, base + entries[i - 1].at, entry.shared);
+                copyInChunks(base + end + entry.shared, base + entry.at,
+                             entry.length - entry.shared);
+                entry.at = static_cast<std::uint32_t>(end);
+                entry.shared = 0;
+                end += entry.length;
+            }
         }
-        entry.child = parts.level > 0 ? childAt(image, i) : 0;
+        bytes.resize(size);
     }
-    bytes.resize(size);
     page.level = parts.level;
     page.sizeEstimate = parts.sizeEstimate;
     page.bytes = std::move(bytes);

@@ -25,6 +25,12 @@ public:
     std::size_t size() const { return flat_ != nullptr ? flat_->size() : page_->entries.size(); }
     bool empty() const { return size() == 0; }
 
+    // The flat form of an index page, which is searched along its framing (its separators are
+    // not whole in memory); null for leaves and for pages held as Page.
+    const FlatPage* flatIndex() const {
+        return flat_ != nullptr && flat_->isIndex() ? flat_ : nullptr;
+    }
+    // The key part at position i: not for flatIndex() pages (see countBelow()).
     std::span<const std::uint8_t> key(std::size_t i) const {
         return flat_ != nullptr ? flat_->key(i) : page_->entries[i].key();
     }

@@ -25,8 +25,12 @@ bool hasPrefix(std::span<const std::uint8_t> key, std::span<const std::uint8_t> 
            (prefix.empty() || std::memcmp(key.data(), prefix.data(), prefix.size()) == 0);
 }
 
-// Binary searches over the positions of the page.
+// Binary searches over the positions of the page; a flat index page is searched along its
+// framing instead.
 std::size_t countBelow(const PageView& page, std::span<const std::uint8_t> key) {
+    if (const FlatPage* flat = page.flatIndex()) {
+        return flat->countBelow(key);
+    }
     std::size_t low = 0;
     std::size_t high = page.size();
     while (low < high) {
@@ -41,6 +45,9 @@ std::size_t countBelow(const PageView& page, std::span<const std::uint8_t> key) 
 }
 
 std::size_t countNotAbove(const PageView& page, std::span<const std::uint8_t> key) {
+    if (const FlatPage* flat = page.flatIndex()) {
+        return flat->countNotAbove(key);
+    }
     std::size_t low = 0;
     std::size_t high = page.size();
     while (low < high) {

@@ -3,6 +3,7 @@
 #include "storage/container/Format.h"
 #include "storage/container/PageImage.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -40,14 +41,24 @@ Page randomPage(std::mt19937& rng) {
     return page;
 }
 
+bool keyBelow(const Entry& a, const Entry& b) {
+    return Bytes(a.bytes.begin(), a.bytes.begin() + a.keyLength) <
+           Bytes(b.bytes.begin(), b.bytes.begin() + b.keyLength);
+}
+
 void expectSameAsPage(const FlatPage& flat, const Page& page) {
     EXPECT_EQ(flat.level, page.level);
     EXPECT_EQ(flat.sizeEstimate, page.sizeEstimate);
     ASSERT_EQ(flat.size(), page.entries.size());
+    Entry rebuilt;
     for (std::size_t i = 0; i < flat.size(); ++i) {
-        const std::span<const std::uint8_t> bytes = flat.entryBytes(i);
-        EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), page.entries[i].bytes) << i;
-        EXPECT_EQ(flat.entries[i].keyLength, page.entries[i].keyLength) << i;
+        copyEntry(flat, i, rebuilt);
+        EXPECT_EQ(rebuilt.bytes, page.entries[i].bytes) << i;
+        EXPECT_EQ(rebuilt.keyLength, page.entries[i].keyLength) << i;
+        if (!page.isIndex()) {
+            const std::span<const std::uint8_t> bytes = flat.entryBytes(i);
+            EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), page.entries[i].bytes) << i;
+        }
         EXPECT_EQ(flat.entries[i].child, page.isIndex() ? page.children[i] : 0) << i;
     }
 }
@@ -79,16 +90,77 @@ TEST(FlatPage, RandomPagesDecodeAsPagesDo) {
             EXPECT_EQ(back.entries[e].bytes, decoded.entries[e].bytes);
             EXPECT_EQ(back.entries[e].keyLength, decoded.entries[e].keyLength);
         }
-        // Entries that share a prefix are rebuilt behind the area; every entry lies within the
-        // buffer.
+        // On leaves the entries that share a prefix are rebuilt behind the area, and every
+        // entry lies whole within the buffer; index pages keep just the area.
         const std::size_t expanded = image[6] + (image[7] << 8);
         const std::size_t area = expanded - 13 - (page.isIndex() ? 4 * page.entries.size() : 0);
-        rebuilt += flat.bytes.size() > area ? 1 : 0;
-        for (const FlatEntry& e : flat.entries)
-            EXPECT_LE(e.at + e.length, flat.bytes.size()) << i;
+        if (page.isIndex()) {
+            EXPECT_EQ(flat.bytes.size(), area) << i;
+        } else {
+            rebuilt += flat.bytes.size() > area ? 1 : 0;
+            for (const FlatEntry& e : flat.entries)
+                EXPECT_LE(e.at + e.length, flat.bytes.size()) << i;
+        }
     }
     EXPECT_GT(packed, 50);
-    EXPECT_GT(rebuilt, 100);
+    EXPECT_GT(rebuilt, 50);
+}
+
+// The search of an index page along its framing agrees with a binary search over the rebuilt
+// separators, for keys that equal a separator, lie between two, extend one or stop short of
+// it, and for separators that carry a value part or share less than they could.
+TEST(FlatPage, IndexPagesAreSearchedAlongTheirFraming) {
+    std::mt19937 rng(4096);
+    for (int i = 0; i < 400; ++i) {
+        Page page = randomPage(rng);
+        if (!page.isIndex() || page.entries.empty())
+            continue;
+        // Some separators with a value part; then the page put in key order, as a tree keeps
+        // it (the random keys above are not).
+        if (i % 3 == 0)
+            for (Entry& e : page.entries)
+                if (rng() % 2 == 0 && e.keyLength > 1)
+                    e.keyLength = static_cast<std::uint16_t>(e.keyLength - 1);
+        std::stable_sort(page.entries.begin(), page.entries.end(), keyBelow);
+        std::vector<Entry> kept;
+        for (Entry& e : page.entries)
+            if (kept.empty() || keyBelow(kept.back(), e))
+                kept.push_back(std::move(e));
+        page.entries = std::move(kept);
+        page.children.resize(page.entries.size());
+        page.sizeEstimate = static_cast<std::uint16_t>(page.computeSizeEstimate());
+        Bytes image;
+        ASSERT_TRUE(encodePage(page, image));
+        FlatPage flat;
+        ASSERT_TRUE(decodeFlatPage(image, flat));
+        std::vector<Bytes> probes;
+        for (const Entry& e : page.entries) {
+            const Bytes key(e.bytes.begin(), e.bytes.begin() + e.keyLength);
+            probes.push_back(key);
+            Bytes longer = key;
+            longer.push_back(static_cast<std::uint8_t>(rng()));
+            probes.push_back(longer);
+            if (!key.empty()) {
+                probes.emplace_back(key.begin(), key.end() - 1);
+                Bytes changed = key;
+                changed[rng() % key.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+                probes.push_back(changed);
+            }
+        }
+        probes.emplace_back();
+        probes.push_back(Bytes(80, 0xFF));
+        for (const Bytes& probe : probes) {
+            std::size_t notAbove = 0;
+            std::size_t below = 0;
+            for (const Entry& e : page.entries) {
+                const Bytes key(e.bytes.begin(), e.bytes.begin() + e.keyLength);
+                notAbove += key <= probe ? 1 : 0; // bytes compare as unsigned, shorter first
+                below += key < probe ? 1 : 0;
+            }
+            EXPECT_EQ(flat.countNotAbove(probe), notAbove) << i;
+            EXPECT_EQ(flat.countBelow(probe), below) << i;
+        }
+    }
 }
 
 // An image written by hand with another correct framing: lengths repeated although equal,
