@@ -273,26 +273,25 @@ Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
     if ((page = cache_.find(number)) != nullptr) {
         return Status::success();
     }
-    if (auto moved = movedImages_.find(number); moved != movedImages_.end()) {
-        // Moved in this commit: it comes back as a changed page, to be written where it is.
-        Page decoded;
-        if (Status s = decodePage(moved->second, decoded); !s) {
+    // A page moved in this commit comes back as a changed page, to be written where it is.
+    const auto moved = movedImages_.find(number);
+    const bool wasMoved = moved != movedImages_.end();
+    if (!wasMoved) {
+        if (Status s = readImage(number); !s) {
             return s;
         }
-        decoded.number = number;
-        movedImages_.erase(moved);
-        page = &cache_.insertChanged(std::move(decoded));
-        return Status::success();
-    }
-    if (Status s = readImage(number); !s) {
-        return s;
     }
     Page decoded;
-    if (Status s = decodePage(pageImage_, decoded); !s) {
+    if (Status s = decodePage(wasMoved ? moved->second : pageImage_, decoded); !s) {
         return s;
     }
     decoded.number = number;
-    page = &cache_.insertClean(std::move(decoded));
+    if (wasMoved) {
+        movedImages_.erase(moved);
+        page = &cache_.insertChanged(std::move(decoded));
+    } else {
+        page = &cache_.insertClean(std::move(decoded));
+    }
     return Status::success();
 }
 
