@@ -155,7 +155,7 @@ Status PhysicalFile::commitPhase1() {
     pagesToPlace_ = cache_.changedCount();
     Status s = placePages(leafImages);
     placing_ = false;
-    readAhead_.clear();
+    readAhead_.clear(); // the pages read ahead for the moves are not needed again
     std::uint64_t logStart = 0;
     if (s) {
         zones_.toHeader(header_);

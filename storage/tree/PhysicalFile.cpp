@@ -265,8 +265,13 @@ Status PhysicalFile::readImage(std::int32_t number) {
     if (Status s = committedZones_.zoneOf(number, units); !s) {
         return s;
     }
-    const std::uint64_t address = format::pageAddress(number);
-    return readBytes(sourceAddress(address), pageImage_, units * format::kUnitSize, false);
+    // A page right after the one read before in its zone: a walk, so read on ahead.
+    constexpr std::uint64_t kWalkBytesAhead = std::uint64_t{32} << 10;
+    const auto it = readAhead_.find(units);
+    const bool walking =
+        it != readAhead_.end() && it->second.lastRead + static_cast<std::int32_t>(units) == number;
+    const std::uint64_t pagesAhead = walking ? kWalkBytesAhead / (units * format::kUnitSize) : 1;
+    return readCommitted(number, units, pagesAhead, pageImage_);
 }
 
 Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
@@ -376,7 +381,14 @@ Status PhysicalFile::moveUnheldPage(std::int32_t from, std::int32_t to) {
         if (Status s = committedZones_.zoneOf(from, units); !s) {
             return s;
         }
-        if (Status s = readForMove(from, units, image); !s) {
+        // A zone moves about one page for each page placed below it, so a commit of few
+        // pages reads few ahead.
+        constexpr std::uint64_t kMoveBytesAhead = std::uint64_t{256} << 10;
+        const std::uint64_t pagesAhead =
+            placing_ ? std::min<std::uint64_t>(kMoveBytesAhead / (units * format::kUnitSize),
+                                               pagesToPlace_)
+                     : 1;
+        if (Status s = readCommitted(from, units, pagesAhead, image); !s) {
             return s;
         }
     }
@@ -393,26 +405,28 @@ Status PhysicalFile::moveUnheldPage(std::int32_t from, std::int32_t to) {
                : tree_.updateReference(decoded.level, decoded.entries.front().key(), from, to);
 }
 
-Status PhysicalFile::readForMove(std::int32_t number, std::uint32_t units,
-                                 std::vector<std::uint8_t>& image) {
-    constexpr std::uint64_t kBytesAhead = std::uint64_t{256} << 10;
+Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
+                                   std::uint64_t pagesAhead, std::vector<std::uint8_t>& image) {
     const std::uint64_t address = format::pageAddress(number);
     const std::uint64_t length = units * format::kUnitSize;
-    if (!placing_ || !logMap_.empty()) {
-        // Outside placement, and for pages of a pending log (read through its map), one page
-        // is read at a time.
+    if (!logMap_.empty()) {
+        // Pages of a pending log are read one by one through its map.
         return readBytes(sourceAddress(address), image, length, false);
     }
     ReadAhead& ahead = readAhead_[units];
-    if (address < ahead.address || address + length > ahead.address + ahead.bytes.size()) {
+    ahead.lastRead = number;
+    const bool held = ahead.counter == committed_.commitCounter && address >= ahead.address &&
+                      address + length <= ahead.address + ahead.bytes.size();
+    if (!held) {
         const std::uint64_t zoneEnd =
             format::pageAddress(static_cast<std::int32_t>(committedZones_.end[units]));
-        // A zone moves about one page for each page placed below it, so a commit of few
-        // pages reads few ahead.
-        const std::uint64_t wanted = std::min<std::uint64_t>(kBytesAhead / length, pagesToPlace_);
-        const std::uint64_t pages = std::clamp<std::uint64_t>((zoneEnd - address) / length, 1,
-                                                              std::max<std::uint64_t>(wanted, 1));
+        const std::uint64_t pages = std::clamp<std::uint64_t>(
+            (zoneEnd - address) / length, 1, std::max<std::uint64_t>(pagesAhead, 1));
+        if (pages == 1) {
+            return readBytes(address, image, length, false);
+        }
         ahead.address = address;
+        ahead.counter = committed_.commitCounter;
         if (Status s = readBytes(address, ahead.bytes, pages * length, false); !s) {
             ahead.bytes.clear();
             return s;

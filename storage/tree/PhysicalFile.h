@@ -150,8 +150,10 @@ private:
     Status writeChangedPages();
     // A move of a page that is not held in memory: its image moves as it is.
     Status moveUnheldPage(std::int32_t from, std::int32_t to);
-    // The committed image of page `number` (of `units` units) for a move.
-    Status readForMove(std::int32_t number, std::uint32_t units, std::vector<std::uint8_t>& image);
+    // The committed image of page `number` (of `units` units), reading up to `pagesAhead`
+    // pages of its zone at once and keeping them for the next reads.
+    Status readCommitted(std::int32_t number, std::uint32_t units, std::uint64_t pagesAhead,
+                         std::vector<std::uint8_t>& image);
     void takeHeader(const FileHeader& header);
     void releaseOperationLocks();
     Status lockWriter();
@@ -200,11 +202,15 @@ private:
     // number: the image as read, to be written again with only its own address changed. Each
     // leaves this map for the cache when the tree needs it as a page.
     std::map<std::int32_t, std::vector<std::uint8_t>> movedImages_;
-    // Committed pages read ahead for those moves, per zone (from `address` on): a zone that
-    // makes room moves its pages one after the other from its start, so one read serves many
-    // moves. Used only while a commit places its pages (`placing_`): nothing is written then.
+    // Committed pages read ahead, per zone (from `address` on), for the reads that go through
+    // a zone in order: a zone making room at a commit moves its pages one after another from
+    // its start, and a walk in record order reads rows that lie mostly one after another. The
+    // bytes stand for the committed file of commit counter `counter` only; any commit (this
+    // process's or another's) or recovery changes the counter and so retires them.
     struct ReadAhead {
         std::uint64_t address = 0;
+        std::uint32_t counter = 0;
+        std::int32_t lastRead = -1; // the page of this zone read last, for telling a walk
         std::vector<std::uint8_t> bytes;
     };
     std::map<std::uint32_t, ReadAhead> readAhead_; // by zone
