@@ -2,6 +2,7 @@
 
 #include "catalogue/PackedDecimal.h"
 
+#include <cstring>
 #include <span>
 
 namespace shv::bench {
@@ -60,8 +61,22 @@ std::size_t columnOfField(std::uint16_t fieldNumber) {
 
 std::string_view trimmedField(std::string_view field) {
     std::size_t length = field.size();
-    // Long notes fields are mostly blank: skip blank words eight bytes at a time.
-    while (length >= 8 && field.substr(length - 8, 8) == "        ") {
+    // Most of a record is blank padding (the notes fields above all): skip it 32 bytes at a
+    // time, then eight.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    auto blankWords = [&](std::size_t words) {
+        std::uint64_t differ = 0;
+        for (std::size_t i = 1; i <= words; ++i) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, field.data() + length - 8 * i, 8);
+            differ |= word ^ kBlanks;
+        }
+        return differ == 0;
+    };
+    while (length >= 32 && blankWords(4)) {
+        length -= 32;
+    }
+    while (length >= 8 && blankWords(1)) {
         length -= 8;
     }
     while (length > 0 && field[length - 1] == ' ') {
