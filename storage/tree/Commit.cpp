@@ -77,6 +77,14 @@ Status PhysicalFile::placePages(LeafImages& leafImages) {
         if (work.empty()) {
             return Status::success();
         }
+        if (placed.size() == work.size()) {
+            // Each zone moves about one page for every slot given below it: one per new page,
+            // and a few for pages that changed size. A save places a few, a key build hundreds.
+            constexpr std::size_t kResizedAllowance = 8;
+            pagesToPlace_ = kResizedAllowance + static_cast<std::size_t>(std::count_if(
+                                                    work.begin(), work.end(),
+                                                    [](const Page* p) { return p->number < 0; }));
+        }
         std::stable_partition(work.begin(), work.end(),
                               [](const Page* p) { return p->number >= 0; });
         std::reverse(
@@ -152,7 +160,6 @@ Status PhysicalFile::commitPhase1() {
 
     LeafImages leafImages;
     placing_ = true;
-    pagesToPlace_ = cache_.changedCount();
     Status s = placePages(leafImages);
     placing_ = false;
     readAhead_.clear(); // the pages read ahead for the moves are not needed again

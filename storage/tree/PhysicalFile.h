@@ -215,7 +215,7 @@ private:
     };
     std::map<std::uint32_t, ReadAhead> readAhead_; // by zone
     bool placing_ = false;
-    std::size_t pagesToPlace_ = 0; // the changed pages of the commit that is placing
+    std::size_t pagesToPlace_ = 0; // about how many slots the placing commit gives
 
     // Phase 1 leaves these for phase 2.
     std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pendingHome_;
