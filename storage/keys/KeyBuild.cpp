@@ -7,6 +7,7 @@
 #include "storage/keys/KeyEntry.h"
 #include "storage/keys/KeyValue.h"
 #include "storage/keys/OptionalKey.h"
+#include "storage/keys/PresentEntries.h"
 #include "storage/keys/TableRowScan.h"
 #include "storage/table/EntryKeys.h"
 #include "storage/tree/EntryOrder.h"
@@ -168,20 +169,13 @@ private:
     Status mergeSorted() {
         const EntryBytes prefix = keyPrefix();
         const bool duplicates = key_.duplicates();
-        std::optional<Entry> existing;
-        if (Status s = tree_.firstWithPrefix(prefix, existing); !s) {
+        // The merge changes only the present entry it stands on (removed, or given another
+        // value) and inserts entries below it, as PresentEntries needs.
+        PresentEntries present(tree_, prefix);
+        if (Status s = present.start(); !s) {
             return s;
         }
-        std::vector<std::uint8_t> position;
-        // Moves the entry cursor past `existing` (which may have been removed meanwhile).
-        auto advance = [&]() {
-            position.assign(existing->key().begin(), existing->key().end());
-            Status s = tree_.firstAfter(position, existing);
-            if (s && existing && !hasPrefix(existing->key(), prefix)) {
-                existing.reset();
-            }
-            return s;
-        };
+        auto advance = [&]() { return present.advance(); };
         const std::uint64_t items = sorter_.itemCount();
         std::uint64_t taken = 0;
         SortItem item;
@@ -190,7 +184,8 @@ private:
             return s;
         }
         std::vector<std::uint8_t> previousKey; // of the last item (keys without duplicates)
-        while (!done || existing) {
+        while (!done || present.current() != nullptr) {
+            const Entry* existing = present.current(); // good until the next advance
             std::optional<Entry> target;
             if (!done) {
                 const KeyEntry made =

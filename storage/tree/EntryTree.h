@@ -58,6 +58,9 @@ public:
     // Visits every entry in order, the empty entry included; stops early when the visitor
     // returns false.
     Status forEach(const std::function<bool(const Entry&)>& visit);
+    // The same from the first entry whose key part is at least `key` on: a walk through a run
+    // of entries that costs one descent, not one per entry.
+    Status forEachFrom(Key key, const std::function<bool(const Entry&)>& visit);
 
     // The page of `level` whose range holds `key` (largest separator <= key at every level),
     // with the position of the chosen separator in its parent (-1 for the root).
@@ -80,8 +83,10 @@ private:
     Status lastBeforeIn(const PageView& page, Key key, std::optional<Entry>& entry);
     Status firstIn(PageView page, const Entry*& entry);
     Status lastIn(PageView page, std::optional<Entry>& entry);
+    Status walkEntries(const Key* from, const std::function<bool(const Entry&)>& visit);
+    // Visits the entries of `page`, from the first at or above *from when `from` is given.
     Status forEachIn(const PageView& page, const std::function<bool(const Entry&)>& visit,
-                     bool& more, std::set<std::int32_t>& seen, Entry& scratch);
+                     bool& more, std::set<std::int32_t>& seen, Entry& scratch, const Key* from);
 
     PageStore& store_;
     Entry found_; // the in-place result taken from a flat page

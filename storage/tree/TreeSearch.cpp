@@ -242,32 +242,40 @@ Status EntryTree::lastWithPrefix(Key prefix, std::optional<Entry>& entry) {
 }
 
 Status EntryTree::forEachIn(const PageView& page, const std::function<bool(const Entry&)>& visit,
-                            bool& more, std::set<std::int32_t>& seen, Entry& scratch) {
+                            bool& more, std::set<std::int32_t>& seen, Entry& scratch,
+                            const Key* from) {
     // A page reached twice means the links form no tree; walking on could take forever.
     if (!seen.insert(page.number()).second) {
         return Status::corrupt(treestatus::kEntryLinksInconsistent);
     }
     if (!page.isIndex()) {
-        for (std::size_t i = 0; i < page.size(); ++i) {
+        for (std::size_t i = from != nullptr ? countBelow(page, *from) : 0; i < page.size(); ++i) {
             if (!(more = visit(page.entry(i, scratch)))) {
                 break;
             }
         }
         return Status::success();
     }
-    for (std::size_t position = 0; more && position < page.size(); ++position) {
+    // From a key: the child of the largest separator not above it, then all that follow.
+    std::size_t position = 0;
+    if (from != nullptr) {
+        const std::size_t notAbove = countNotAbove(page, *from);
+        position = notAbove == 0 ? 0 : notAbove - 1;
+    }
+    for (; more && position < page.size(); ++position) {
         PageView next;
         if (Status s = childView(page, position, next); !s) {
             return s;
         }
-        if (Status s = forEachIn(next, visit, more, seen, scratch); !s) {
+        if (Status s = forEachIn(next, visit, more, seen, scratch, from); !s) {
             return s;
         }
+        from = nullptr; // every later child lies wholly above the key
     }
     return Status::success();
 }
 
-Status EntryTree::forEach(const std::function<bool(const Entry&)>& visit) {
+Status EntryTree::walkEntries(const Key* from, const std::function<bool(const Entry&)>& visit) {
     if (Status s = store_.refresh(); !s || !store_.hasTree()) {
         return s;
     }
@@ -278,7 +286,15 @@ Status EntryTree::forEach(const std::function<bool(const Entry&)>& visit) {
     bool more = true;
     std::set<std::int32_t> seen;
     Entry scratch; // the entry visited, when its page is held flat
-    return forEachIn(page, visit, more, seen, scratch);
+    return forEachIn(page, visit, more, seen, scratch, from);
+}
+
+Status EntryTree::forEachFrom(Key key, const std::function<bool(const Entry&)>& visit) {
+    return walkEntries(&key, visit);
+}
+
+Status EntryTree::forEach(const std::function<bool(const Entry&)>& visit) {
+    return walkEntries(nullptr, visit);
 }
 
 } // namespace shv::storage

@@ -172,6 +172,38 @@ TEST_F(KeyBuildTest, FullBuildStartsAtOneAndReplacesStaleEntries) {
 // A full build compares the entries with what the rows give: an entry of a key without
 // duplicates that names the wrong row is given its row again, and keys that are already right
 // are not written at all (no commit happens).
+// A full build walks the present entries a run of a few hundred at a time; stale, missing and
+// extra entries spread over many runs are all put right, and the walk loses none at the seams.
+TEST_F(KeyBuildTest, FullBuildRepairsEntriesAcrossManyRunsOfTheWalk) {
+    createTable();
+    std::vector<Bytes> added;
+    for (int i = 0; i < 1800; ++i) {
+        added.push_back(
+            row("n" + std::to_string(i % 500), i, i % 3 == 0 ? "" : "c" + std::to_string(i)));
+    }
+    write(Write::Add, added);
+    for (std::uint32_t id = 2; id < 1800; id += 97) { // every run gets a stale row
+        overwriteRow(id,
+                     row("moved" + std::to_string(id), static_cast<std::int32_t>(id) + 5000, "x"));
+    }
+    modify([&] { // extra entries of rows that are gone, in the middle and past the end
+        for (const std::uint32_t ghost : {700u, 5000u, 9000u}) {
+            const KeyEntry made =
+                makeKeyEntry(true, {tableId, sample::kNameKey}, bytesOf("n250      "), ghost);
+            if (Status s = file->tree().insert(makeEntry(made.key, made.value)); !s) {
+                return s;
+            }
+        }
+        return Status::success();
+    });
+    BuildContext c = context();
+    c.fullBuild = true;
+    ASSERT_TRUE(buildAll(c).ok());
+    for (const std::uint8_t k : kStoredKeys) {
+        expectComplete(k);
+    }
+}
+
 TEST_F(KeyBuildTest, FullBuildRepairsAWrongOwnerAndLeavesRightKeysUnwritten) {
     createTable();
     write(Write::Add, {row("Ann", 1, "Oslo"), row("Bob", 2, "Rome"), row("Cy", 3, "Lima")});
