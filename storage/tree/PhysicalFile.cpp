@@ -269,7 +269,7 @@ Status PhysicalFile::readImage(std::int32_t number) {
     constexpr std::uint64_t kWalkBytesAhead = std::uint64_t{32} << 10;
     const auto it = readAhead_.find(units);
     const bool walking =
-        it != readAhead_.end() && it->second.lastRead + static_cast<std::int32_t>(units) == number;
+        it != readAhead_.end() && std::int64_t{it->second.lastRead} + units == std::int64_t{number};
     const std::uint64_t pagesAhead = walking ? kWalkBytesAhead / (units * format::kUnitSize) : 1;
     return readCommitted(number, units, pagesAhead, pageImage_);
 }
@@ -419,17 +419,25 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
                       address + length <= ahead.address + ahead.bytes.size();
     if (!held) {
         const std::uint64_t zoneEnd =
-            format::pageAddress(static_cast<std::int32_t>(committedZones_.end[units]));
-        const std::uint64_t pages = std::clamp<std::uint64_t>(
-            (zoneEnd - address) / length, 1, std::max<std::uint64_t>(pagesAhead, 1));
+            std::uint64_t{committedZones_.end[units]} * format::kUnitSize + format::kHeaderSize;
+        const std::uint64_t pages =
+            zoneEnd <= address ? 1
+                               : std::clamp<std::uint64_t>((zoneEnd - address) / length, 1,
+                                                           std::max<std::uint64_t>(pagesAhead, 1));
         if (pages == 1) {
             return readBytes(address, image, length, false);
         }
+        // What lies ahead may be missing in a damaged file: only this page must be there.
         ahead.address = address;
         ahead.counter = committed_.commitCounter;
-        if (Status s = readBytes(address, ahead.bytes, pages * length, false); !s) {
+        std::size_t got = 0;
+        if (Status s = readBytes(address, ahead.bytes, pages * length, true, &got); !s) {
             ahead.bytes.clear();
             return s;
+        }
+        ahead.bytes.resize(got);
+        if (got < length) {
+            return Status::corrupt(treestatus::kShortRead);
         }
     }
     const auto at = ahead.bytes.begin() + static_cast<std::ptrdiff_t>(address - ahead.address);

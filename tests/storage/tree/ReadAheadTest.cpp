@@ -2,6 +2,8 @@
 // another process, or by this one, must retire them.
 #include "FileTestSupport.h"
 #include "RecordingFileSystem.h"
+#include "storage/container/FileHeader.h"
+#include "storage/tree/TreeStatus.h"
 
 #include <algorithm>
 
@@ -54,6 +56,36 @@ TEST(ReadAheadTest, AWalkReadsAheadAndSeesEveryLaterCommitOfAnyProcess) {
     ASSERT_TRUE(third.acquire("/ahead.shv", readOnlyShared(), false, other).ok());
     EXPECT_EQ(readAll(*other), version('3'));
     EXPECT_EQ(readAll(*reader), version('3'));
+}
+
+// In a damaged file the pages ahead may be missing: a walk still reads every page that is
+// there, and only the missing one is an error.
+TEST(ReadAheadTest, AWalkReadsEveryPageThatIsThereWhenTheFileIsCutShort) {
+    os::MemoryFileSystem memory;
+    {
+        PhysicalFileRegistry maker(memory);
+        PhysicalFile* file = nullptr;
+        ASSERT_TRUE(maker.acquire("/cut.shv", denyNone(), true, file).ok());
+        ASSERT_TRUE(applyChanges(*file, version('1')).ok());
+    }
+    std::vector<std::uint8_t> bytes = *memory.contents("/cut.shv");
+    FileHeader header;
+    ASSERT_TRUE(FileHeader::parse(std::span(bytes).first(512), header).ok());
+    bytes.resize(header.logicalEnd() - 300); // the last page loses its end
+    ASSERT_EQ(memory.setFile("/cut.shv", bytes), 0);
+
+    PhysicalFileRegistry registry(memory);
+    PhysicalFile* file = nullptr;
+    ASSERT_TRUE(registry.acquire("/cut.shv", readOnlyShared(), false, file).ok());
+    ASSERT_TRUE(file->beginOperation(false).ok());
+    std::size_t visited = 0;
+    const Status s = file->tree().forEach([&](const Entry&) {
+        ++visited;
+        return true;
+    });
+    (void)file->endOperation();
+    EXPECT_EQ(s.status, treestatus::kShortRead);
+    EXPECT_GT(visited, 250u) << "the pages before the cut are all read";
 }
 
 } // namespace
