@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,19 +23,6 @@ using storage::Status;
 constexpr std::string_view kEngineFile = "books.shv";
 // MOV:TITLEKEYKEY, the ninth key of the book table (key numbers count from 0).
 constexpr int kTitleKeyNumber = 8;
-
-// Runs the stopwatch for the life of a scope, so that every way out of a measured block,
-// failures included, stops it.
-class Timed {
-public:
-    explicit Timed(Stopwatch& watch) : watch_(watch) { watch_.start(); }
-    Timed(const Timed&) = delete;
-    Timed& operator=(const Timed&) = delete;
-    ~Timed() { watch_.stop(); }
-
-private:
-    Stopwatch& watch_;
-};
 
 constexpr storage::os::OpenMode catalogueMode() {
     using storage::os::OpenMode;
@@ -130,6 +118,24 @@ struct TitleKeyValue {
         return order;
     }
 };
+
+// NEXT until there is no further row, each row (in db.MOV) given to `visit`, which returns
+// what went wrong or an empty text to go on. The result is a failure, or nothing when the walk
+// ended.
+template <typename Visit> std::optional<WorkloadResult> eachRow(Catalogue& db, Visit visit) {
+    for (;;) {
+        const Status s = db.files().next(db.file());
+        if (s.error == storage::error::kRecordNotAvailable) {
+            return std::nullopt;
+        }
+        if (!s) {
+            return db.failure("next", s);
+        }
+        if (std::string problem = visit(); !problem.empty()) {
+            return WorkloadResult::failure(std::move(problem));
+        }
+    }
+}
 
 } // namespace
 
@@ -257,25 +263,18 @@ WorkloadResult engineLoad(const WorkloadInput& input, Stopwatch& watch) {
         if (Status s = files.set(db.file()); !s) {
             return db.failure("set", s);
         }
-        for (;;) {
-            const Status s = files.next(db.file());
-            if (s.error == storage::error::kRecordNotAvailable) {
-                break;
-            }
-            if (!s) {
-                return db.failure("next", s);
-            }
-            std::uint64_t hash = 0;
-            if (!hashRecord(db.MOV, hash)) {
-                return WorkloadResult::failure("a row read back has a broken amount");
-            }
-            digest.add(hash);
+        if (auto failed = eachRow(db, [&]() -> std::string {
+                std::uint64_t hash = 0;
+                if (!hashRecord(db.MOV, hash)) {
+                    return "a row read back has a broken amount";
+                }
+                digest.add(hash);
+                return {};
+            })) {
+            return *failed;
         }
     }
-    WorkloadResult result;
-    result.rows = digest.rows;
-    result.digest = digest;
-    return result;
+    return WorkloadResult::of(digest);
 }
 
 // Keywalk: every live book in the order of MOV:TITLEKEYKEY (SET of the key, NEXT until there
@@ -296,34 +295,26 @@ WorkloadResult engineKeywalk(const WorkloadInput& input, Stopwatch& watch) {
             return db.failure("set", s);
         }
         TitleKeyValue previous;
-        for (;;) {
-            const Status s = files.next(db.file());
-            if (s.error == storage::error::kRecordNotAvailable) {
-                break;
-            }
-            if (!s) {
-                return db.failure("next", s);
-            }
-            if (db.MOV.DELETED != 0) {
-                continue;
-            }
-            std::uint64_t hash = 0;
-            if (!hashRecord(db.MOV, hash)) {
-                return WorkloadResult::failure("a row read back has a broken amount");
-            }
-            digest.add(hash);
-            // Each book must come at or after the one before in title key order.
-            if (digest.rows > 1 && previous.compare(db.MOV) < 0) {
-                return WorkloadResult::failure("book " + std::to_string(digest.rows) +
-                                               " is out of title key order");
-            }
-            previous.assign(db.MOV);
+        if (auto failed = eachRow(db, [&]() -> std::string {
+                if (db.MOV.DELETED != 0) {
+                    return {};
+                }
+                std::uint64_t hash = 0;
+                if (!hashRecord(db.MOV, hash)) {
+                    return "a row read back has a broken amount";
+                }
+                digest.add(hash);
+                // Each book must come at or after the one before in title key order.
+                if (digest.rows > 1 && previous.compare(db.MOV) < 0) {
+                    return "book " + std::to_string(digest.rows) + " is out of title key order";
+                }
+                previous.assign(db.MOV);
+                return {};
+            })) {
+            return *failed;
         }
     }
-    WorkloadResult result;
-    result.rows = digest.rows;
-    result.digest = digest;
-    return result;
+    return WorkloadResult::of(digest);
 }
 
 // Find: the live books whose whole record image holds the needle, read in record order.
@@ -340,30 +331,24 @@ WorkloadResult engineFind(const WorkloadInput& input, Stopwatch& watch) {
         if (Status s = files.set(db.file()); !s) {
             return db.failure("set", s);
         }
-        for (;;) {
-            const Status s = files.next(db.file());
-            if (s.error == storage::error::kRecordNotAvailable) {
-                break;
-            }
-            if (!s) {
-                return db.failure("next", s);
-            }
-            if (db.MOV.DELETED != 0) {
-                continue;
-            }
-            const auto image = catalogue::recordBytes(db.MOV);
-            const std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
-            if (text.find(needle) != std::string_view::npos) {
-                RowHash hash;
-                hash.text(fieldText(db.MOV.TITLEKEY));
-                digest.add(hash.value());
-            }
+        if (auto failed = eachRow(db, [&]() -> std::string {
+                if (db.MOV.DELETED != 0) {
+                    return {};
+                }
+                const auto image = catalogue::recordBytes(db.MOV);
+                const std::string_view text(reinterpret_cast<const char*>(image.data()),
+                                            image.size());
+                if (text.find(needle) != std::string_view::npos) {
+                    RowHash hash;
+                    hash.text(fieldText(db.MOV.TITLEKEY));
+                    digest.add(hash.value());
+                }
+                return {};
+            })) {
+            return *failed;
         }
     }
-    WorkloadResult result;
-    result.rows = digest.rows;
-    result.digest = digest;
-    return result;
+    return WorkloadResult::of(digest);
 }
 
 // Build: BUILD of every key of the catalogue, all of them made again from the rows (full

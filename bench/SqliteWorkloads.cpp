@@ -13,19 +13,6 @@ namespace shv::bench {
 
 namespace {
 
-// Runs the stopwatch for the life of a scope, so that every way out of a measured block,
-// failures included, stops it.
-class Timed {
-public:
-    explicit Timed(Stopwatch& watch) : watch_(watch) { watch_.start(); }
-    Timed(const Timed&) = delete;
-    Timed& operator=(const Timed&) = delete;
-    ~Timed() { watch_.stop(); }
-
-private:
-    Stopwatch& watch_;
-};
-
 WorkloadResult failed(const SqliteDatabase& db) {
     return WorkloadResult::failure(db.error());
 }
@@ -189,7 +176,6 @@ WorkloadResult sqliteLoad(const WorkloadInput& input, Stopwatch& watch) {
                         " ORDER BY rowid")) {
         return failed(db);
     }
-    WorkloadResult result;
     RowSetDigest digest;
     {
         Timed timed(watch);
@@ -202,9 +188,7 @@ WorkloadResult sqliteLoad(const WorkloadInput& input, Stopwatch& watch) {
             return failed(db);
         }
     }
-    result.rows = digest.rows;
-    result.digest = digest;
-    return result;
+    return WorkloadResult::of(digest);
 }
 
 WorkloadResult sqliteKeywalk(const WorkloadInput& input, Stopwatch& watch) {
@@ -229,7 +213,6 @@ WorkloadResult sqliteKeywalk(const WorkloadInput& input, Stopwatch& watch) {
     const std::size_t titleColumn = columnOfField(catalogue::bookfield::TITLE);
     const std::size_t categoryColumn = columnOfField(catalogue::bookfield::CATEGORY);
     const std::size_t authorColumn = columnOfField(catalogue::bookfield::AUTHOR);
-    WorkloadResult result;
     RowSetDigest digest;
     {
         Timed timed(watch);
@@ -259,9 +242,7 @@ WorkloadResult sqliteKeywalk(const WorkloadInput& input, Stopwatch& watch) {
             return failed(db);
         }
     }
-    result.rows = digest.rows;
-    result.digest = digest;
-    return result;
+    return WorkloadResult::of(digest);
 }
 
 WorkloadResult sqliteFind(const WorkloadInput& input, Stopwatch& watch) {
@@ -285,7 +266,6 @@ WorkloadResult sqliteFind(const WorkloadInput& input, Stopwatch& watch) {
                           SQLITE_STATIC) != SQLITE_OK) {
         return failed(db);
     }
-    WorkloadResult result;
     RowSetDigest digest;
     {
         Timed timed(watch);
@@ -300,9 +280,7 @@ WorkloadResult sqliteFind(const WorkloadInput& input, Stopwatch& watch) {
             return failed(db);
         }
     }
-    result.rows = digest.rows;
-    result.digest = digest;
-    return result;
+    return WorkloadResult::of(digest);
 }
 
 WorkloadResult sqliteBuild(const WorkloadInput& input, Stopwatch& watch) {

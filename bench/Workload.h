@@ -49,6 +49,19 @@ private:
     Clock::duration total_{};
 };
 
+// Runs the stopwatch for the life of a scope, so that every way out of a measured block,
+// failures included, stops it.
+class Timed {
+public:
+    explicit Timed(Stopwatch& watch) : watch_(watch) { watch_.start(); }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+    ~Timed() { watch_.stop(); }
+
+private:
+    Stopwatch& watch_;
+};
+
 struct WorkloadInput {
     const BenchPlan& plan;
     // This run's own folder on the benchmark disk. For a workload that starts from a catalogue,
@@ -72,6 +85,13 @@ struct WorkloadResult {
     static WorkloadResult failure(std::string message) {
         WorkloadResult result;
         result.error = std::move(message);
+        return result;
+    }
+    // The rows a reading workload gave, and their digest.
+    static WorkloadResult of(const RowSetDigest& digest) {
+        WorkloadResult result;
+        result.rows = digest.rows;
+        result.digest = digest;
         return result;
     }
 };
