@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <vector>
 
 namespace shv::storage {
 
@@ -49,6 +50,24 @@ public:
     Status replace(const Entry& entry);
     Status put(const Entry& entry);
 
+    // Where the last insert of a run put its entry: the leaf, the range of key parts that a
+    // descent from the root leads to it, and the entry's position there. While the next entry
+    // of the run falls in that range, insertNear puts it into the leaf without a descent (the
+    // same page and the same result as insert). The hint holds only while nothing but
+    // insertNear with it changes the tree: the caller resets it after any other change, a
+    // commit, or a drop of the changes.
+    struct InsertHint {
+        std::int32_t leaf = -1; // -1: no leaf known
+        std::int32_t rootNumber = -1;
+        std::vector<std::uint8_t> low;  // the range holds key parts >= low
+        std::vector<std::uint8_t> high; // and, when bounded, < high
+        bool bounded = false;
+        std::size_t position = 0;
+        void reset() { leaf = -1; }
+    };
+    // insert, taking the entry's bytes, through the hint (which it updates).
+    Status insertNear(Entry&& entry, InsertHint& hint);
+
     // A page moved from one number to another: update the header's root number or the child
     // number in its parent, found through the page's smallest entry (1891, 1894).
     Status updateReference(const Page& moved, std::int32_t from, std::int32_t to);
@@ -70,6 +89,11 @@ private:
     Status root(Page*& page);
     Status child(const Page& index, std::size_t position, Page*& page);
     Status insertAt(const Entry& entry, std::uint8_t level, std::int32_t childNumber);
+    // The leaf whose range holds `key`, found from the root; the hint gets its range.
+    Status descendToLeaf(Key key, InsertHint& hint, Page*& leaf);
+    // The entry goes in at `position` of `page`, where countBelow puts it (error 706 when the
+    // entry there has the same key part); then the page splits if it must.
+    Status insertInto(Page& page, std::size_t position, Entry&& entry, std::int32_t childNumber);
     Status splitIfNeeded(Page& page);
     Status findParent(std::uint8_t level, Key key, std::int32_t childNumber, Page*& parent,
                       std::size_t& position);
