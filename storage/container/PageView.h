@@ -9,6 +9,18 @@
 
 namespace shv::storage {
 
+// An entry where it lies, in a page or in an Entry: its bytes, of which the first keyLength are
+// the key part. It owns nothing and is good only as long as what it points into.
+struct EntrySpan {
+    std::span<const std::uint8_t> bytes;
+    std::uint16_t keyLength = 0;
+
+    static EntrySpan of(const Entry& entry) { return {entry.bytes, entry.keyLength}; }
+    std::span<const std::uint8_t> key() const { return bytes.first(keyLength); }
+    std::span<const std::uint8_t> value() const { return bytes.subspan(keyLength); }
+    std::size_t length() const { return bytes.size(); }
+};
+
 // Read access to a page held in either form: a Page (changed pages, and clean pages that were
 // needed as one) or a FlatPage (clean pages read for a search). Searches work through it so
 // that a clean page never has to be turned into one Entry per entry. A view refers to the
@@ -53,6 +65,14 @@ public:
         }
         copyEntry(*flat_, i, scratch);
         return scratch;
+    }
+    // The entry at position i where it lies in the page, without a copy: leaves, and pages held
+    // as Page (a flatIndex() page's separators are not whole in memory).
+    EntrySpan span(std::size_t i) const {
+        if (flat_ == nullptr) {
+            return EntrySpan::of(page_->entries[i]);
+        }
+        return {flat_->entryBytes(i), flat_->entries[i].keyLength};
     }
     // The entry at position i as a new Entry.
     Entry copy(std::size_t i) const {
