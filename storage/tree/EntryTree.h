@@ -35,6 +35,11 @@ public:
     // nothing is found), and stays valid only until the next search or change of the tree.
     Status findInPlace(Key key, const Entry*& entry);
     Status firstAfterInPlace(Key key, const Entry*& entry);
+    // The same two searches handing out the entry where it lies, with no copy at all (also when
+    // its page is held flat): `entry` is empty when nothing is found, and its bytes stay valid
+    // only until the next search or change of the tree.
+    Status findSpan(Key key, std::optional<EntrySpan>& entry);
+    Status firstAfterSpan(Key key, std::optional<EntrySpan>& entry);
     // The exact entry, or else the first one after it.
     Status firstAtOrAfter(Key key, std::optional<Entry>& entry);
     // Table-range searches: the smallest and the largest entry whose key part starts with
@@ -107,6 +112,17 @@ private:
     Status lastBeforeIn(const PageView& page, Key key, std::optional<Entry>& entry);
     Status firstIn(PageView page, const Entry*& entry);
     Status lastIn(PageView page, std::optional<Entry>& entry);
+    // Where the answer of a search lies: a leaf and the entry's position in it (`any` false when
+    // nothing was found). The searches find it; their forms then hand the entry out.
+    struct Spot {
+        PageView leaf;
+        std::size_t position = 0;
+        bool any = false;
+    };
+    Status findSpot(Key key, Spot& spot);
+    Status firstAfterSpot(Key key, Spot& spot);
+    Status firstAfterSpotIn(const PageView& page, Key key, Spot& spot);
+    Status firstSpotIn(PageView page, Spot& spot);
     Status walkEntries(const Key* from, const std::function<bool(const Entry&)>& visit);
     // Visits the entries of `page`, from the first at or above *from when `from` is given.
     Status forEachIn(const PageView& page, const std::function<bool(const Entry&)>& visit,
