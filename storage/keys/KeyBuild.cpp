@@ -30,7 +30,8 @@ public:
     KeyBuilder(BuildContext& context, std::uint8_t keyNumber, KeySorterOptions sorterOptions)
         : context_(context), tree_(context.file.tree()),
           key_(context.keys[keyNumber]), address_{context.tableId, keyNumber},
-          meter_(context, keyNumber), sorter_(std::move(sorterOptions)) {}
+          meter_(context, keyNumber), valueMaker_(key_, context.collation, context.oem),
+          sorter_(std::move(sorterOptions)) {}
 
     // The whole build of this one key, reading the rows for it alone.
     Status run() {
@@ -60,7 +61,7 @@ public:
         if (skipsRow(key_, row)) {
             return Status::success();
         }
-        if (Status s = buildKeyValue(key_, context_.collation, context_.oem, row, value_); !s) {
+        if (Status s = valueMaker_.make(row, value_); !s) {
             return s;
         }
         return sorter_.add(value_, recordId);
@@ -99,6 +100,8 @@ private:
     std::uint32_t restartMark() const { return std::min(start_, lowestDuplicate_); }
 
     Status storeAndCommit(std::uint32_t mark) {
+        // The bookkeeping entry and the commit change pages and page numbers.
+        insertHint_.reset();
         // A key found as it should be keeps its bookkeeping entry untouched.
         BookkeepingValue stored;
         if (Status s = readBookkeeping(tree_, address_.tableId, address_.keyNumber, stored); !s) {
@@ -391,8 +394,11 @@ private:
     // Inserts the waiting entries; the count follows each insert, so that a commit on the
     // way stores the number of entries actually present.
     Status insertPending() {
+        // Between two runs the merge may have changed the tree; within a run only these
+        // inserts and the commits on the way (which reset the hint) do.
+        insertHint_.reset();
         for (const std::size_t position : fillingOrder(pending_.size())) {
-            if (Status s = tree_.insert(pending_[position]); !s) {
+            if (Status s = tree_.insertNear(std::move(pending_[position]), insertHint_); !s) {
                 return s;
             }
             count_ += countKnown_ ? 1 : 0;
@@ -413,6 +419,7 @@ private:
     const KeyDescription& key_;
     KeyAddress address_;
     BuildProgressMeter meter_;
+    KeyValueMaker valueMaker_;
     std::uint32_t start_ = 0;
     std::uint32_t count_ = 0;
     std::uint32_t lowestDuplicate_ = kNoDuplicate;
@@ -423,6 +430,8 @@ private:
     KeySorter sorter_;
     std::vector<std::uint8_t> value_;
     std::vector<Entry> pending_;
+    // Where the last insert of a run went: the next one in the same leaf needs no descent.
+    EntryTree::InsertHint insertHint_;
     std::optional<Entry> ahead_; // the first entry present at or after the last item
     bool aheadKnown_ = false;
 };

@@ -62,13 +62,14 @@ public:
     // insertNear with it changes the tree: the caller resets it after any other change, a
     // commit, or a drop of the changes.
     struct InsertHint {
-        std::int32_t leaf = -1; // -1: no leaf known
-        std::int32_t rootNumber = -1;
+        bool known = false; // whether leaf and the rest below hold
+        std::int32_t leaf = 0;
+        std::int32_t rootNumber = 0;
         std::vector<std::uint8_t> low;  // the range holds key parts >= low
         std::vector<std::uint8_t> high; // and, when bounded, < high
         bool bounded = false;
         std::size_t position = 0;
-        void reset() { leaf = -1; }
+        void reset() { known = false; }
     };
     // insert, taking the entry's bytes, through the hint (which it updates).
     Status insertNear(Entry&& entry, InsertHint& hint);

@@ -71,24 +71,114 @@ Status EntryTree::insertAt(const Entry& entry, std::uint8_t level, std::int32_t 
     if (Status s = descend(entry.key(), level, page); !s) {
         return s;
     }
-    const std::size_t position = countBelow(*page, entry.key());
-    if (position < page->entries.size() &&
-        compareKeys(page->entries[position].key(), entry.key()) == 0) {
-        return Status::corrupt(treestatus::kDuplicateKey);
-    }
-    if (page->isIndex() && page->children.size() != page->entries.size()) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
-    }
-    page->entries.insert(page->entries.begin() + static_cast<std::ptrdiff_t>(position), entry);
-    if (page->isIndex()) {
-        page->children.insert(page->children.begin() + static_cast<std::ptrdiff_t>(position),
-                              childNumber);
-    }
-    recomputeEstimate(*page);
-    store_.markChanged(*page);
-    return splitIfNeeded(*page);
+    return insertInto(*page, countBelow(*page, entry.key()), Entry(entry), childNumber);
 }
 
+Status EntryTree::insertInto(Page& page, std::size_t position, Entry&& entry,
+                             std::int32_t childNumber) {
+    if (position < page.entries.size() &&
+        compareKeys(page.entries[position].key(), entry.key()) == 0) {
+        return Status::corrupt(treestatus::kDuplicateKey);
+    }
+    if (page.isIndex() && page.children.size() != page.entries.size()) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    page.entries.insert(page.entries.begin() + static_cast<std::ptrdiff_t>(position),
+                        std::move(entry));
+    if (page.isIndex()) {
+        page.children.insert(page.children.begin() + static_cast<std::ptrdiff_t>(position),
+                             childNumber);
+    }
+    recomputeEstimate(page);
+    store_.markChanged(page);
+    return splitIfNeeded(page);
+}
+
+// The descent of insertAt to level 0, keeping at each level the separator taken and the one
+// after it: a key part at or above every separator taken and below every one after leads to
+// the same leaf as long as the index pages stay as they are.
+Status EntryTree::descendToLeaf(Key key, InsertHint& hint, Page*& leaf) {
+    hint.reset();
+    hint.bounded = false;
+    hint.low.clear();
+    Page* page = nullptr;
+    if (Status s = root(page); !s) {
+        return s;
+    }
+    while (page->level > 0) {
+        const std::size_t notAbove = countNotAbove(*page, key);
+        const std::size_t position = notAbove == 0 ? 0 : notAbove - 1;
+        Page* next = nullptr;
+        if (Status s = child(*page, position, next); !s) {
+            return s;
+        }
+        const Key low = page->entries[position].key();
+        if (compareKeys(low, hint.low) > 0) {
+            hint.low.assign(low.begin(), low.end());
+        }
+        if (position + 1 < page->entries.size()) {
+            const Key high = page->entries[position + 1].key();
+            if (!hint.bounded || compareKeys(high, hint.high) < 0) {
+                hint.high.assign(high.begin(), high.end());
+                hint.bounded = true;
+            }
+        }
+        page = next;
+    }
+    hint.known = true;
+    hint.leaf = page->number;
+    hint.rootNumber = store_.rootNumber();
+    leaf = page;
+    return Status::success();
+}
+
+Status EntryTree::insertNear(Entry&& entry, InsertHint& hint) {
+    if (Status s = readyToWrite(store_, entry); !s) {
+        return s;
+    }
+    if (!store_.hasTree()) {
+        if (Status s = store_.createTree(); !s) {
+            return s;
+        }
+        hint.reset();
+    }
+    const Key key = entry.key();
+    Page* leaf = nullptr;
+    bool near = hint.known && hint.rootNumber == store_.rootNumber() &&
+                compareKeys(key, hint.low) >= 0 &&
+                (!hint.bounded || compareKeys(key, hint.high) < 0);
+    if (near) {
+        if (Status s = store_.loadPage(hint.leaf, leaf); !s) {
+            return s;
+        }
+        near = leaf->level == 0;
+    }
+    if (!near) {
+        if (Status s = descendToLeaf(key, hint, leaf); !s) {
+            return s;
+        }
+    }
+    // Entries of a run in descending order go in just below the one before.
+    const std::size_t size = leaf->entries.size();
+    std::size_t position = hint.position;
+    if (!near || position > size ||
+        (position < size && compareKeys(leaf->entries[position].key(), key) < 0) ||
+        (position > 0 && compareKeys(leaf->entries[position - 1].key(), key) >= 0)) {
+        position = countBelow(*leaf, key);
+    }
+    hint.position = position;
+    Page& page = *leaf;
+    if (Status s = insertInto(page, position, std::move(entry), -1); !s) {
+        hint.reset();
+        return s;
+    }
+    if (page.level != 0 || page.entries.size() != size + 1) {
+        // The leaf split (or grew into the root): its range and its neighbours changed, so
+        // the next insert descends.
+        hint.reset();
+    }
+    return Status::success();
+}
 Status EntryTree::splitIfNeeded(Page& page) {
     if (!needsSplit(page)) {
         return Status::success();
