@@ -64,6 +64,15 @@ void stringCharacters(FieldType type, std::span<const std::uint8_t> field,
     }
 }
 
+void collateString(std::span<const std::uint8_t> chars, const StringKeyRules& rules,
+                   std::span<std::uint8_t> out) {
+    if (rules.keyBytes != nullptr && chars.size() == out.size()) {
+        collateKeyString(chars, *rules.keyBytes, out);
+    } else {
+        collateKeyString(chars, rules.collation, rules.oem, rules.foldCase, out);
+    }
+}
+
 bool isCountedOrTerminated(FieldType type) {
     return type == FieldType::CString || type == FieldType::PString;
 }
@@ -93,11 +102,11 @@ void encodeKeyComponent(const KeyComponentLayout& component, std::span<const std
         break;
     default:
         if (component.type == FieldType::String || component.type == FieldType::Group) {
-            collateKeyString(field, rules.collation, rules.oem, rules.foldCase, out);
+            collateString(field, rules, out);
         } else if (isCountedOrTerminated(component.type)) {
             std::vector<std::uint8_t> chars(field.size());
             stringCharacters(component.type, field, chars);
-            collateKeyString(chars, rules.collation, rules.oem, rules.foldCase, out);
+            collateString(chars, rules, out);
         } else {
             std::copy(field.begin(), field.end(), out.begin());
         }

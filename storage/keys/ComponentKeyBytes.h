@@ -2,6 +2,7 @@
 
 #include "storage/keys/Collation.h"
 #include "storage/keys/KeyDescription.h"
+#include "storage/keys/StringCollation.h"
 
 #include <cstdint>
 #include <span>
@@ -14,6 +15,9 @@ struct StringKeyRules {
     const Collation& collation;
     bool oem = false;
     bool foldCase = false;
+    // The same rules as a table of each character's key byte, when the caller worked it out
+    // (see characterKeyBytes); null otherwise.
+    const CharacterKeyBytes* keyBytes = nullptr;
 };
 
 // Writes the key bytes of one component. `field` and `out` both have the component's size.

@@ -3,22 +3,40 @@
 #include "storage/keys/ComponentKeyBytes.h"
 
 namespace shv::storage {
+namespace {
 
-Status buildKeyValue(const KeyDescription& key, const Collation& collation, bool oem,
-                     std::span<const std::uint8_t> row, std::vector<std::uint8_t>& value) {
+Status encodeKeyValue(const KeyDescription& key, const StringKeyRules& rules,
+                      std::span<const std::uint8_t> row, std::vector<std::uint8_t>& value) {
     if (row.size() < key.rowExtent()) {
         return Status::failure(error::kInvalidRecordDeclaration);
     }
-    std::vector<std::uint8_t> bytes(key.valueLength());
-    const StringKeyRules rules{collation, oem, key.caseInsensitive()};
+    // Every byte is written: the components follow one another without gaps.
+    value.resize(key.valueLength());
     std::size_t at = 0;
     for (const auto& component : key.components) {
         encodeKeyComponent(component, row.subspan(component.offset, component.size), rules,
-                           std::span<std::uint8_t>(bytes).subspan(at, component.size));
+                           std::span<std::uint8_t>(value).subspan(at, component.size));
         at += component.size;
     }
-    value = std::move(bytes);
     return Status::success();
+}
+
+} // namespace
+
+Status buildKeyValue(const KeyDescription& key, const Collation& collation, bool oem,
+                     std::span<const std::uint8_t> row, std::vector<std::uint8_t>& value) {
+    return encodeKeyValue(key, StringKeyRules{collation, oem, key.caseInsensitive()}, row, value);
+}
+
+KeyValueMaker::KeyValueMaker(const KeyDescription& key, const Collation& collation, bool oem)
+    : key_(key), collation_(collation), oem_(oem),
+      keyBytes_(characterKeyBytes(collation, oem, key.caseInsensitive())) {}
+
+Status KeyValueMaker::make(std::span<const std::uint8_t> row,
+                           std::vector<std::uint8_t>& value) const {
+    const StringKeyRules rules{collation_, oem_, key_.caseInsensitive(),
+                               keyBytes_ ? &*keyBytes_ : nullptr};
+    return encodeKeyValue(key_, rules, row, value);
 }
 
 } // namespace shv::storage

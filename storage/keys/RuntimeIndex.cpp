@@ -54,6 +54,7 @@ Status RuntimeIndex::build(BuildContext& context, std::uint8_t keyNumber,
     TableRowScan scan(tree, context.tableId, context.definition, context.oem, row, 1);
     BuildProgressMeter meter(context, keyNumber);
     std::vector<std::uint8_t> value;
+    const KeyValueMaker valueMaker(description, context.collation, context.oem);
     std::uint64_t rowsRead = 0;
     bool duplicate = false;
     Status result;
@@ -67,8 +68,7 @@ Status RuntimeIndex::build(BuildContext& context, std::uint8_t keyNumber,
         const bool included =
             (!context.filter || context.filter(row, recordId)) && !skipsRow(description, row);
         if (included) {
-            if (result = buildKeyValue(description, context.collation, context.oem, row, value);
-                !result) {
+            if (result = valueMaker.make(row, value); !result) {
                 break;
             }
             KeyEntry entry = makeKeyEntry(description.duplicates(), address, value, recordId);

@@ -57,4 +57,25 @@ void collateKeyString(std::span<const std::uint8_t> chars, const Collation& coll
     }
 }
 
+std::optional<CharacterKeyBytes> characterKeyBytes(const Collation& collation, bool oem,
+                                                   bool foldCase) {
+    if (collation.hasExpansions()) {
+        return std::nullopt;
+    }
+    CharacterKeyBytes keyBytes{};
+    for (std::size_t c = 0; c < keyBytes.size(); ++c) {
+        const std::uint8_t character = static_cast<std::uint8_t>(c);
+        collateKeyString(std::span(&character, 1), collation, oem, foldCase,
+                         std::span(&keyBytes[c], 1));
+    }
+    return keyBytes;
+}
+
+void collateKeyString(std::span<const std::uint8_t> chars, const CharacterKeyBytes& keyBytes,
+                      std::span<std::uint8_t> out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = keyBytes[chars[i]];
+    }
+}
+
 } // namespace shv::storage

@@ -2,7 +2,9 @@
 
 #include "storage/keys/Collation.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace shv::storage {
@@ -16,5 +18,16 @@ namespace shv::storage {
 //    expanded bytes to the OEM character set and map them through the OEM sort table.
 void collateKeyString(std::span<const std::uint8_t> chars, const Collation& collation, bool oem,
                       bool foldCase, std::span<std::uint8_t> out);
+
+// The key byte of each character under one collation, character set and case rule. Without
+// expansions every character becomes one key byte of its own, so a string's key bytes are
+// its characters mapped through this table; nullopt when the collation expands characters.
+using CharacterKeyBytes = std::array<std::uint8_t, 256>;
+std::optional<CharacterKeyBytes> characterKeyBytes(const Collation& collation, bool oem,
+                                                   bool foldCase);
+
+// collateKeyString through such a table: `out` has the size of `chars`.
+void collateKeyString(std::span<const std::uint8_t> chars, const CharacterKeyBytes& keyBytes,
+                      std::span<std::uint8_t> out);
 
 } // namespace shv::storage
