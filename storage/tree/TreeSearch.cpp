@@ -61,23 +61,44 @@ Status EntryTree::leafFor(Key key, PageView& leaf) {
     return Status::success();
 }
 
-Status EntryTree::findInPlace(Key key, const Entry*& entry) {
-    entry = nullptr;
+// The exact search: at the leaf the largest entry not above the key, found only if it equals it.
+Status EntryTree::findSpot(Key key, Spot& spot) {
+    spot = Spot{};
     if (Status s = store_.refresh(); !s) {
         return s;
     }
     if (!store_.hasTree() || key.empty()) {
         return Status::success();
     }
-    PageView leaf;
-    if (Status s = leafFor(key, leaf); !s) {
+    if (Status s = leafFor(key, spot.leaf); !s) {
         return s;
     }
-    const std::size_t below = countNotAbove(leaf, key);
-    if (below > 0 && compareKeys(leaf.key(below - 1), key) == 0) {
-        entry = &leaf.entry(below - 1, found_);
+    const std::size_t below = countNotAbove(spot.leaf, key);
+    if (below > 0 && compareKeys(spot.leaf.key(below - 1), key) == 0) {
+        spot.position = below - 1;
+        spot.any = true;
     }
     return Status::success();
+}
+
+Status EntryTree::findInPlace(Key key, const Entry*& entry) {
+    entry = nullptr;
+    Spot spot;
+    const Status s = findSpot(key, spot);
+    if (s && spot.any) {
+        entry = &spot.leaf.entry(spot.position, found_);
+    }
+    return s;
+}
+
+Status EntryTree::findSpan(Key key, std::optional<EntrySpan>& entry) {
+    entry.reset();
+    Spot spot;
+    const Status s = findSpot(key, spot);
+    if (s && spot.any) {
+        entry = spot.leaf.span(spot.position);
+    }
+    return s;
 }
 
 Status EntryTree::find(Key key, std::optional<Entry>& entry) {
@@ -85,11 +106,11 @@ Status EntryTree::find(Key key, std::optional<Entry>& entry) {
     return copied([&](const Entry*& found) { return findInPlace(key, found); }, entry);
 }
 
-Status EntryTree::firstAfterIn(const PageView& page, Key key, const Entry*& entry) {
+Status EntryTree::firstAfterSpotIn(const PageView& page, Key key, Spot& spot) {
     const std::size_t notAbove = countNotAbove(page, key);
     if (!page.isIndex()) {
         if (notAbove < page.size()) {
-            entry = &page.entry(notAbove, found_);
+            spot = Spot{page, notAbove, true};
         }
         return Status::success();
     }
@@ -98,7 +119,7 @@ Status EntryTree::firstAfterIn(const PageView& page, Key key, const Entry*& entr
     if (Status s = childView(page, position, next); !s) {
         return s;
     }
-    if (Status s = firstAfterIn(next, key, entry); !s || entry != nullptr) {
+    if (Status s = firstAfterSpotIn(next, key, spot); !s || spot.any) {
         return s;
     }
     // Nothing above the key in that child: the answer is the smallest entry of the next
@@ -109,10 +130,10 @@ Status EntryTree::firstAfterIn(const PageView& page, Key key, const Entry*& entr
     if (Status s = childView(page, position + 1, next); !s) {
         return s;
     }
-    return firstIn(next, entry);
+    return firstSpotIn(next, spot);
 }
 
-Status EntryTree::firstIn(PageView page, const Entry*& entry) {
+Status EntryTree::firstSpotIn(PageView page, Spot& spot) {
     while (page.isIndex()) {
         PageView next;
         if (Status s = childView(page, 0, next); !s) {
@@ -123,12 +144,12 @@ Status EntryTree::firstIn(PageView page, const Entry*& entry) {
     if (page.empty()) {
         return Status::corrupt(treestatus::kEntryLinksInconsistent);
     }
-    entry = &page.entry(0, found_);
+    spot = Spot{page, 0, true};
     return Status::success();
 }
 
-Status EntryTree::firstAfterInPlace(Key key, const Entry*& entry) {
-    entry = nullptr;
+Status EntryTree::firstAfterSpot(Key key, Spot& spot) {
+    spot = Spot{};
     if (Status s = store_.refresh(); !s) {
         return s;
     }
@@ -139,7 +160,27 @@ Status EntryTree::firstAfterInPlace(Key key, const Entry*& entry) {
     if (Status s = rootView(page); !s) {
         return s;
     }
-    return firstAfterIn(page, key, entry);
+    return firstAfterSpotIn(page, key, spot);
+}
+
+Status EntryTree::firstAfterInPlace(Key key, const Entry*& entry) {
+    entry = nullptr;
+    Spot spot;
+    const Status s = firstAfterSpot(key, spot);
+    if (s && spot.any) {
+        entry = &spot.leaf.entry(spot.position, found_);
+    }
+    return s;
+}
+
+Status EntryTree::firstAfterSpan(Key key, std::optional<EntrySpan>& entry) {
+    entry.reset();
+    Spot spot;
+    const Status s = firstAfterSpot(key, spot);
+    if (s && spot.any) {
+        entry = spot.leaf.span(spot.position);
+    }
+    return s;
 }
 
 Status EntryTree::firstAfter(Key key, std::optional<Entry>& entry) {

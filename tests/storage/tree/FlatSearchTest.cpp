@@ -23,6 +23,10 @@ std::string valueText(const Entry& entry) {
     return {entry.bytes.begin() + entry.keyLength, entry.bytes.end()};
 }
 
+std::string textOf(std::span<const std::uint8_t> bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
 // A memory store that hands pages to the searches the way the physical file holds clean pages:
 // flat, decoded from their own image (every page, or every other one so that both forms meet
 // in one search). The flat copies live until the next refresh, as the file's do.
@@ -114,6 +118,20 @@ TEST(FlatSearchTest, SearchesOverFlatPagesMatchAModel) {
                 EXPECT_EQ(keyText(*inPlace), after->first);
                 EXPECT_EQ(valueText(*inPlace), after->second);
             }
+            // The span forms give the same entries, read where they lie in their pages.
+            std::optional<EntrySpan> span;
+            ASSERT_TRUE(tree.findSpan(k, span).ok());
+            ASSERT_EQ(span.has_value(), exact != model.end()) << n;
+            if (span) {
+                EXPECT_EQ(textOf(span->key()), key);
+                EXPECT_EQ(textOf(span->value()), exact->second);
+            }
+            ASSERT_TRUE(tree.firstAfterSpan(k, span).ok());
+            ASSERT_EQ(span.has_value(), after != model.end()) << n;
+            if (span) {
+                EXPECT_EQ(textOf(span->key()), after->first);
+                EXPECT_EQ(textOf(span->value()), after->second);
+            }
             std::optional<Entry> copy;
             ASSERT_TRUE(tree.lastBefore(k, copy).ok());
             const auto below = model.lower_bound(key);
@@ -181,9 +199,19 @@ TEST(FlatSearchTest, BrokenLinksAreReportedThroughFlatPages) {
               Status::corrupt(treestatus::kEntryLinksInconsistent));
     EXPECT_EQ(tree.forEach([](const Entry&) { return true; }),
               Status::corrupt(treestatus::kEntryLinksInconsistent));
+    std::optional<EntrySpan> span;
+    EXPECT_EQ(tree.findSpan(bytesOf(keyFor(2999)), span),
+              Status::corrupt(treestatus::kEntryLinksInconsistent));
+    EXPECT_FALSE(span);
+    EXPECT_EQ(tree.firstAfterSpan(bytesOf(keyFor(2998)), span),
+              Status::corrupt(treestatus::kEntryLinksInconsistent));
+    EXPECT_FALSE(span);
     // Searches that stay left of the broken link still work.
     EXPECT_TRUE(tree.find(bytesOf(keyFor(0)), found).ok());
     EXPECT_TRUE(found);
+    EXPECT_TRUE(tree.firstAfterSpan(bytesOf(keyFor(0)), span).ok());
+    ASSERT_TRUE(span);
+    EXPECT_EQ(textOf(span->key()), keyFor(1));
 }
 
 } // namespace
