@@ -14,16 +14,40 @@
 
 namespace shv::storage {
 
+namespace {
+
+// A data row must hold exactly one record; any other length is error 36.
+Status checkRowLength(const KeyedTable& table, std::span<const std::uint8_t> value) {
+    return value.size() == table.usedLayout.recordLength ? Status::success()
+                                                         : Status::failure(error::kInvalidDataFile);
+}
+
+// The data row of `recordId` where it lies in its page (empty when there is none), good until
+// the tree is used again, without a copy even when the page is held flat.
+Status dataRowInPage(KeyedTable& table, std::uint32_t recordId, std::optional<EntrySpan>& row) {
+    if (Status s = table.tree().findSpan(dataRowKeyBytes({table.tableId, recordId}), row);
+        !s || !row) {
+        return s;
+    }
+    if (Status s = checkRowLength(table, row->value()); !s) {
+        row.reset();
+        return s;
+    }
+    return Status::success();
+}
+
+} // namespace
+
 Status KeyedDriver::findRow(KeyedTable& table, std::uint32_t recordId, const Entry*& row) {
     row = nullptr;
     if (Status s = checked(
             table, table.tree().findInPlace(dataRowKeyBytes({table.tableId, recordId}), row));
-        !s) {
+        !s || row == nullptr) {
         return s;
     }
-    if (row != nullptr && row->value().size() != table.usedLayout.recordLength) {
+    if (Status s = checkRowLength(table, row->value()); !s) {
         row = nullptr;
-        return Status::failure(error::kInvalidDataFile);
+        return s;
     }
     return Status::success();
 }
@@ -31,8 +55,8 @@ Status KeyedDriver::findRow(KeyedTable& table, std::uint32_t recordId, const Ent
 Status KeyedDriver::storedRow(KeyedTable& table, std::uint32_t recordId,
                               std::optional<std::vector<std::uint8_t>>& row) {
     row.reset();
-    const Entry* entry = nullptr;
-    if (Status s = findRow(table, recordId, entry); !s || entry == nullptr) {
+    std::optional<EntrySpan> entry;
+    if (Status s = checked(table, dataRowInPage(table, recordId, entry)); !s || !entry) {
         return s;
     }
     row.emplace(entry->value().begin(), entry->value().end());
@@ -43,9 +67,9 @@ Status KeyedDriver::storedRow(KeyedTable& table, std::uint32_t recordId,
 }
 
 Status KeyedDriver::rowExists(KeyedTable& table, std::uint32_t recordId, bool& exists) {
-    const Entry* entry = nullptr;
-    const Status s = findRow(table, recordId, entry);
-    exists = entry != nullptr;
+    std::optional<EntrySpan> entry;
+    const Status s = checked(table, dataRowInPage(table, recordId, entry));
+    exists = entry.has_value();
     return s;
 }
 
@@ -88,18 +112,17 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
     if (!(holdRequested && table.heldRecord == recordId)) {
         releaseHold(table);
     }
-    // The row's bytes as stored: the caller's entry, or the data row looked up. They go
-    // straight into the read image (and from there into the record buffer), without a copy
-    // of their own on the way.
-    if (dataRow == nullptr || dataRow->value().size() != table.usedLayout.recordLength) {
-        const Entry* looked = nullptr;
-        if (Status s = findRow(table, recordId, looked); !s || looked == nullptr) {
-            table.holdSeconds.reset();
-            return s;
-        }
-        dataRow = looked;
+    // The row's bytes as stored: the caller's entry, or the data row where it lies in its page.
+    // They go straight into the read image (and from there into the record buffer), without a
+    // copy of their own on the way.
+    std::optional<EntrySpan> looked;
+    if (dataRow != nullptr && dataRow->value().size() == table.usedLayout.recordLength) {
+        looked = EntrySpan::of(*dataRow);
+    } else if (Status s = checked(table, dataRowInPage(table, recordId, looked)); !s || !looked) {
+        table.holdSeconds.reset();
+        return s;
     }
-    const std::span<const std::uint8_t> stored = dataRow->value();
+    const std::span<const std::uint8_t> stored = looked->value();
     if (holdRequested && table.heldRecord != recordId) {
         Status held = takeHold(file, table, recordId);
         table.holdSeconds.reset();

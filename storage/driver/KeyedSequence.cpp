@@ -124,12 +124,12 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         std::optional<Entry> entry;
         Status s;
         if (!isKeyKind(seq.kind)) {
-            // File order: the entry found is the data row itself. A walk forward reads it in
+            // File order: the entry found is the data row itself. A walk forward finds it in
             // its page (no copy of the whole row on the way); `row` points at it until the
             // tree is used again.
-            const Entry* row = nullptr;
+            std::optional<EntrySpan> row;
             if (seq.kind == Kind::PositionedFile && forward) {
-                s = table.tree().firstAfterInPlace(seq.position, row);
+                s = table.tree().firstAfterSpan(seq.position, row);
             } else if (seq.kind == Kind::FileStart) {
                 s = firstOrLast(tree, rows, forward, entry);
             } else if (seq.kind == Kind::FileFromRecord) {
@@ -145,9 +145,9 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
                 return checked(table, s);
             }
             if (entry) {
-                row = &*entry;
+                row = EntrySpan::of(*entry);
             }
-            if (row == nullptr || !hasPrefix(row->key(), rows)) {
+            if (!row || !hasPrefix(row->key(), rows)) {
                 seq = Sequence{};
                 return Status::failure(error::kRecordNotAvailable);
             }
@@ -159,7 +159,10 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
             // because the read may use the tree (memos) and so move `row`.
             const DataRowKeyBytes position = dataRowKeyBytes(*rowKey);
             if (read) {
-                if (Status r = readRow(file, table, rowKey->recordId, found, row); !r) {
+                // A row found in its page is looked up again there by the read, which copies
+                // it once, straight into the read image.
+                const Entry* copied = entry ? &*entry : nullptr;
+                if (Status r = readRow(file, table, rowKey->recordId, found, copied); !r) {
                     return r;
                 }
             }
@@ -179,7 +182,7 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         KeyEntrySource& entries = table.entriesOf(seq.key);
         // The key entry found: in its page for the walk forward over a stored key (it stays
         // valid until the tree is used again), else the copy in `entry`.
-        const Entry* keyEntry = nullptr;
+        std::optional<EntrySpan> keyEntry;
         std::optional<std::uint32_t> directRow;
         switch (seq.kind) {
         case Kind::KeyStart:
@@ -215,7 +218,7 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         }
         default:
             if (forward && inTree) {
-                s = table.tree().firstAfterInPlace(seq.position, keyEntry);
+                s = table.tree().firstAfterSpan(seq.position, keyEntry);
             } else {
                 s = neighbour(entries, seq.position, forward, entry);
             }
@@ -225,9 +228,9 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
             return checked(table, s);
         }
         if (entry) {
-            keyEntry = &*entry;
+            keyEntry = EntrySpan::of(*entry);
         }
-        if (keyEntry == nullptr || !hasPrefix(keyEntry->key(), keyPrefix)) {
+        if (!keyEntry || !hasPrefix(keyEntry->key(), keyPrefix)) {
             seq = Sequence{};
             return Status::failure(error::kRecordNotAvailable);
         }
@@ -239,15 +242,8 @@ Status KeyedDriver::step(DeclaredFile& file, bool forward, bool read, bool& foun
         bool exists = false;
         if (recordId) {
             if (read) {
-                // The row is read from its page, without a copy of the whole entry first.
-                const Entry* stored = nullptr;
-                if (Status r =
-                        checked(table, table.tree().findInPlace(
-                                           dataRowKeyBytes({table.tableId, *recordId}), stored));
-                    !r) {
-                    return r;
-                }
-                if (Status r = readRow(file, table, *recordId, exists, stored); !r) {
+                // The read looks the row up and copies it from its page, once.
+                if (Status r = readRow(file, table, *recordId, exists); !r) {
                     return r;
                 }
             } else if (Status r = rowExists(table, *recordId, exists); !r) {

@@ -18,13 +18,13 @@ TableRowScan::TableRowScan(EntryTree& tree, std::uint32_t tableId,
 
 Status TableRowScan::next(std::uint32_t& recordId, bool& done) {
     // The row is copied straight from its page into the row buffer.
-    const Entry* entry = nullptr;
+    std::optional<EntrySpan> entry;
     Status found = Status::success();
     if (!started_) {
-        found = tree_.findInPlace(position_, entry);
+        found = tree_.findSpan(position_, entry);
     }
-    if (found && entry == nullptr) {
-        found = tree_.firstAfterInPlace(position_, entry);
+    if (found && !entry) {
+        found = tree_.firstAfterSpan(position_, entry);
     }
     if (!found) {
         return found;
