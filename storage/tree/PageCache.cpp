@@ -4,6 +4,105 @@
 
 namespace shv::storage {
 
+namespace {
+
+// The smallest index: 64 buckets, room for 32 pages before it first grows.
+constexpr unsigned kFirstIndexBits = 6;
+
+} // namespace
+
+// Fibonacci hashing: page numbers come in runs (and negative ones for new pages), and the
+// multiply spreads any run over the whole table; the top bits are the bucket.
+std::size_t PageCache::bucketOf(std::int32_t number) const {
+    return (static_cast<std::uint32_t>(number) * 0x9E3779B9u) >> (32 - indexBits_);
+}
+
+PageCache::Slot* PageCache::lookup(std::int32_t number) const {
+    if (held_ == 0) {
+        return nullptr;
+    }
+    const std::size_t mask = buckets_.size() - 1;
+    for (std::size_t i = bucketOf(number);; i = (i + 1) & mask) {
+        const Bucket& bucket = buckets_[i];
+        if (bucket.slot == nullptr) {
+            return nullptr;
+        }
+        if (bucket.number == number) {
+            return bucket.slot;
+        }
+    }
+}
+
+void PageCache::growIndex() {
+    std::vector<Bucket> old = std::move(buckets_);
+    indexBits_ = indexBits_ == 0 ? kFirstIndexBits : indexBits_ + 1;
+    buckets_.assign(std::size_t{1} << indexBits_, Bucket{});
+    const std::size_t mask = buckets_.size() - 1;
+    for (const Bucket& bucket : old) {
+        if (bucket.slot != nullptr) {
+            std::size_t i = bucketOf(bucket.number);
+            while (buckets_[i].slot != nullptr) {
+                i = (i + 1) & mask;
+            }
+            buckets_[i] = bucket;
+        }
+    }
+}
+
+// The slot's number must not be indexed yet.
+void PageCache::index(Slot& slot) {
+    if ((held_ + 1) * 2 > buckets_.size()) {
+        growIndex();
+    }
+    const std::size_t mask = buckets_.size() - 1;
+    std::size_t i = bucketOf(slot.number);
+    while (buckets_[i].slot != nullptr) {
+        i = (i + 1) & mask;
+    }
+    buckets_[i] = Bucket{slot.number, &slot};
+    ++held_;
+}
+
+// Takes the number out of the index. The buckets after it that would no longer be reached
+// from their own bucket move back into the gap, so that no bucket needs a "deleted" mark.
+void PageCache::unindex(std::int32_t number) {
+    if (held_ == 0) {
+        return;
+    }
+    const std::size_t mask = buckets_.size() - 1;
+    std::size_t gap = bucketOf(number);
+    while (buckets_[gap].slot != nullptr && buckets_[gap].number != number) {
+        gap = (gap + 1) & mask;
+    }
+    if (buckets_[gap].slot == nullptr) {
+        return;
+    }
+    for (std::size_t next = (gap + 1) & mask; buckets_[next].slot != nullptr;
+         next = (next + 1) & mask) {
+        // A bucket whose home lies cyclically after the gap and not after itself stays.
+        const std::size_t home = bucketOf(buckets_[next].number);
+        const bool stays =
+            gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (!stays) {
+            buckets_[gap] = buckets_[next];
+            gap = next;
+        }
+    }
+    buckets_[gap] = Bucket{};
+    --held_;
+}
+
+template <typename Visit> void PageCache::forEachSlot(Visit&& visit) {
+    if (held_ == 0) {
+        return;
+    }
+    for (const Bucket& bucket : buckets_) {
+        if (bucket.slot != nullptr) {
+            visit(*bucket.slot);
+        }
+    }
+}
+
 void PageCache::linkNewest(Slot& slot) {
     slot.older = newestClean_;
     slot.newer = nullptr;
@@ -22,19 +121,28 @@ void PageCache::unlink(Slot& slot) {
     slot.newer = nullptr;
 }
 
+void PageCache::release(Slot& slot) {
+    slot.page = Page{};
+    slot.flatPage = FlatPage{};
+    slot.flat = false;
+    slot.changed = false;
+    slot.older = nullptr;
+    slot.newer = nullptr;
+    spare_.push_back(&slot);
+}
+
 PageCache::Slot* PageCache::use(std::int32_t number) {
-    auto it = slots_.find(number);
-    if (it == slots_.end()) {
+    Slot* slot = lookup(number);
+    if (slot == nullptr) {
         return nullptr;
     }
-    Slot& slot = it->second;
-    slot.lastUse = ++clock_;
-    slot.lastAccess = access_;
-    if (!slot.changed && newestClean_ != &slot) {
-        unlink(slot);
-        linkNewest(slot);
+    slot->lastUse = ++clock_;
+    slot->lastAccess = access_;
+    if (!slot->changed && newestClean_ != slot) {
+        unlink(*slot);
+        linkNewest(*slot);
     }
-    return &slot;
+    return slot;
 }
 
 Page* PageCache::find(std::int32_t number) {
@@ -61,7 +169,14 @@ bool PageCache::view(std::int32_t number, PageView& view) {
 
 PageCache::Slot& PageCache::insert(std::int32_t number, bool changed) {
     erase(number);
-    Slot& slot = slots_[number];
+    if (spare_.empty()) {
+        slots_.push_back(std::make_unique<Slot>());
+        spare_.push_back(slots_.back().get());
+    }
+    Slot& slot = *spare_.back();
+    spare_.pop_back();
+    slot.number = number;
+    index(slot);
     slot.changed = changed;
     slot.lastUse = ++clock_;
     slot.lastAccess = access_;
@@ -92,60 +207,63 @@ const FlatPage& PageCache::insertFlat(FlatPage page) {
 }
 
 void PageCache::markChanged(const Page& page) {
-    auto it = slots_.find(page.number);
-    if (it != slots_.end() && !it->second.changed) {
-        if (it->second.flat) { // (callers change pages they had from find(), never flat)
-            it->second.page = pageOf(it->second.flatPage);
-            it->second.flatPage = FlatPage{};
-            it->second.flat = false;
+    Slot* slot = lookup(page.number);
+    if (slot != nullptr && !slot->changed) {
+        if (slot->flat) { // (callers change pages they had from find(), never flat)
+            slot->page = pageOf(slot->flatPage);
+            slot->flatPage = FlatPage{};
+            slot->flat = false;
         }
-        unlink(it->second);
-        it->second.changed = true;
+        unlink(*slot);
+        slot->changed = true;
         ++changed_;
     }
 }
 
 bool PageCache::isChanged(std::int32_t number) const {
-    auto it = slots_.find(number);
-    return it != slots_.end() && it->second.changed;
+    const Slot* slot = lookup(number);
+    return slot != nullptr && slot->changed;
 }
 
 bool PageCache::renumber(std::int32_t from, std::int32_t to) {
-    if (slots_.count(to) != 0) {
+    if (lookup(to) != nullptr) {
         return false;
     }
-    auto node = slots_.extract(from);
-    if (node.empty()) {
+    Slot* slot = lookup(from);
+    if (slot == nullptr) {
         return false;
     }
-    // Node handles move the node itself: the slot keeps its address and its list links.
-    node.key() = to;
-    node.mapped().page.number = to;
-    node.mapped().flatPage.number = to;
-    slots_.insert(std::move(node));
+    // The slot itself stays where it is, with its list links; only its number changes.
+    unindex(from);
+    slot->number = to;
+    slot->page.number = to;
+    slot->flatPage.number = to;
+    index(*slot);
     return true;
 }
 
 void PageCache::erase(std::int32_t number) {
-    auto it = slots_.find(number);
-    if (it != slots_.end()) {
-        if (it->second.changed) {
-            --changed_;
-        } else {
-            unlink(it->second);
-        }
-        slots_.erase(it);
+    Slot* slot = lookup(number);
+    if (slot == nullptr) {
+        return;
     }
+    if (slot->changed) {
+        --changed_;
+    } else {
+        unlink(*slot);
+    }
+    unindex(number);
+    release(*slot);
 }
 
 std::vector<Page*> PageCache::changedPages() {
     std::vector<Page*> pages;
     pages.reserve(changed_);
-    for (auto& [number, slot] : slots_) {
+    forEachSlot([&](Slot& slot) {
         if (slot.changed) {
             pages.push_back(&slot.page);
         }
-    }
+    });
     std::sort(pages.begin(), pages.end(),
               [](const Page* a, const Page* b) { return a->number < b->number; });
     return pages;
@@ -155,12 +273,12 @@ void PageCache::markAllClean() {
     // The pages that were changed join the clean list in the order of their last use.
     std::vector<Slot*> joining;
     joining.reserve(changed_);
-    for (auto& [number, slot] : slots_) {
+    forEachSlot([&](Slot& slot) {
         if (slot.changed) {
             slot.changed = false;
             joining.push_back(&slot);
         }
-    }
+    });
     changed_ = 0;
     if (joining.empty()) {
         return;
@@ -169,7 +287,7 @@ void PageCache::markAllClean() {
               [](const Slot* a, const Slot* b) { return a->lastUse < b->lastUse; });
     // Merge both lists by last use, rebuilding the clean list from scratch.
     std::vector<Slot*> clean;
-    clean.reserve(slots_.size());
+    clean.reserve(held_);
     for (Slot* s = oldestClean_; s != nullptr; s = s->newer) {
         clean.push_back(s);
     }
@@ -184,13 +302,25 @@ void PageCache::markAllClean() {
 }
 
 void PageCache::dropClean() {
-    std::erase_if(slots_, [](const auto& item) { return !item.second.changed; });
+    std::vector<Slot*> clean;
+    clean.reserve(held_ - changed_);
+    forEachSlot([&](Slot& slot) {
+        if (!slot.changed) {
+            clean.push_back(&slot);
+        }
+    });
+    for (Slot* slot : clean) {
+        unindex(slot->number);
+        release(*slot);
+    }
     oldestClean_ = nullptr;
     newestClean_ = nullptr;
 }
 
 void PageCache::clear() {
-    slots_.clear();
+    forEachSlot([&](Slot& slot) { release(slot); });
+    std::fill(buckets_.begin(), buckets_.end(), Bucket{});
+    held_ = 0;
     changed_ = 0;
     oldestClean_ = nullptr;
     newestClean_ = nullptr;
@@ -209,9 +339,9 @@ void PageCache::trim() {
         if (clean < kAlwaysTrim && access_ - oldest.lastAccess < clean) {
             return;
         }
-        const std::int32_t number = oldest.flat ? oldest.flatPage.number : oldest.page.number;
         unlink(oldest);
-        slots_.erase(number);
+        unindex(oldest.number);
+        release(oldest);
     }
 }
 

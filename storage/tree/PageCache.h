@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace shv::storage {
@@ -42,8 +42,8 @@ public:
     // Changed pages in ascending page number.
     std::vector<Page*> changedPages();
     std::size_t changedCount() const { return changed_; }
-    std::size_t cleanCount() const { return slots_.size() - changed_; }
-    std::size_t size() const { return slots_.size(); }
+    std::size_t cleanCount() const { return held_ - changed_; }
+    std::size_t size() const { return held_; }
 
     void markAllClean();
     void dropClean();
@@ -53,6 +53,7 @@ public:
 
 private:
     struct Slot {
+        std::int32_t number = 0;
         Page page;
         FlatPage flatPage; // the clean page while it is held flat
         bool flat = false;
@@ -64,14 +65,34 @@ private:
         Slot* older = nullptr;
         Slot* newer = nullptr;
     };
+    // Where the slot of a page number is found: open addressing with linear probing over a
+    // power-of-two table kept at most half full, so that a page access costs one multiply and
+    // mostly one probe (a search reads several pages, and each is looked up here).
+    struct Bucket {
+        std::int32_t number = 0;
+        Slot* slot = nullptr; // null: the bucket is free
+    };
+    Slot* lookup(std::int32_t number) const;
+    std::size_t bucketOf(std::int32_t number) const;
+    void index(Slot& slot);
+    void unindex(std::int32_t number);
+    void growIndex();
+    template <typename Visit> void forEachSlot(Visit&& visit);
+
     Slot& insert(std::int32_t number, bool changed);
     Slot* use(std::int32_t number);
+    // The page leaves the cache: its slot is emptied and kept for the next page.
+    void release(Slot& slot);
     void linkNewest(Slot& slot);
     void unlink(Slot& slot);
 
-    // Nodes stay put, so the list links stay valid; the order of page numbers is needed only
-    // by changedPages(), which sorts.
-    std::unordered_map<std::int32_t, Slot> slots_;
+    // Slots stay put while they hold a page (views and the list links point into them);
+    // released ones wait in `spare_`.
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<Slot*> spare_;
+    std::vector<Bucket> buckets_;
+    unsigned indexBits_ = 0; // buckets_.size() == 1 << indexBits_ (0: no table yet)
+    std::size_t held_ = 0;
     std::size_t changed_ = 0;
     std::uint64_t clock_ = 0;
     std::uint64_t access_ = 0; // page accesses begun (trims)

@@ -1,6 +1,10 @@
 #include "storage/tree/PageCache.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <string>
 
 namespace shv::storage {
 namespace {
@@ -118,6 +122,169 @@ TEST(PageCacheTest, UsedAndChangedPagesStay) {
     EXPECT_EQ(cache.cleanCount(), 19u);
     EXPECT_FALSE(cache.view(27, view));
     EXPECT_NE(cache.find(0), nullptr);
+}
+
+// A model of the cache: every page held with its key text, whether it is changed, and the
+// order of its uses, trimmed by the rules in their plainest form (search every clean page for
+// the least recently used).
+struct ModelPage {
+    std::string key;
+    bool changed = false;
+    std::uint64_t lastUse = 0;
+    std::uint64_t lastAccess = 0;
+};
+struct CacheModel {
+    std::map<std::int32_t, ModelPage> pages;
+    std::uint64_t clock = 0;
+    std::uint64_t access = 0;
+
+    void use(std::int32_t number) {
+        auto it = pages.find(number);
+        if (it != pages.end()) {
+            it->second.lastUse = ++clock;
+            it->second.lastAccess = access;
+        }
+    }
+    void put(std::int32_t number, std::string key, bool changed) {
+        pages[number] = ModelPage{std::move(key), changed, ++clock, access};
+    }
+    std::size_t cleanCount() const {
+        return static_cast<std::size_t>(std::count_if(
+            pages.begin(), pages.end(), [](const auto& p) { return !p.second.changed; }));
+    }
+    void trim() {
+        ++access;
+        for (;;) {
+            const std::size_t clean = cleanCount();
+            if (clean < PageCache::kMayTrim) {
+                return;
+            }
+            auto oldest = pages.end();
+            for (auto it = pages.begin(); it != pages.end(); ++it) {
+                if (!it->second.changed &&
+                    (oldest == pages.end() || it->second.lastUse < oldest->second.lastUse)) {
+                    oldest = it;
+                }
+            }
+            if (clean < PageCache::kAlwaysTrim && access - oldest->second.lastAccess < clean) {
+                return;
+            }
+            pages.erase(oldest);
+        }
+    }
+};
+
+std::string keyOf(const PageView& view) {
+    if (view.size() != 1) {
+        return "?";
+    }
+    const EntrySpan entry = view.span(0);
+    return {entry.key().begin(), entry.key().end()};
+}
+
+// Random work on many page numbers (negative ones too, as new pages have), with moves, drops and
+// commits: the cache holds exactly the pages the model holds, each under its number with its
+// own entry, changed or clean as the model says, and trims the same pages.
+TEST(PageCacheTest, RandomWorkMatchesAModel) {
+    PageCache cache;
+    CacheModel model;
+    std::mt19937 random(2417);
+    auto anyNumber = [&] { return static_cast<std::int32_t>(random() % 700) - 200; };
+    std::size_t most = 0;
+    for (int step = 0; step < 40000; ++step) {
+        const std::int32_t number = anyNumber();
+        const std::string key = "k" + std::to_string(step);
+        switch (random() % 12) {
+        case 0:
+        case 1:
+            cache.insertFlat(flatPage(number, key));
+            model.put(number, key, false);
+            break;
+        case 2: {
+            Page page = pageOf(flatPage(number, key));
+            cache.insertChanged(std::move(page));
+            model.put(number, key, true);
+            break;
+        }
+        case 3:
+        case 4: {
+            PageView view;
+            const bool held = cache.view(number, view);
+            ASSERT_EQ(held, model.pages.count(number) != 0) << step;
+            model.use(number);
+            if (held) {
+                ASSERT_EQ(view.number(), number);
+                ASSERT_EQ(keyOf(view), model.pages[number].key) << step;
+            }
+            break;
+        }
+        case 5: {
+            Page* page = cache.find(number);
+            ASSERT_EQ(page != nullptr, model.pages.count(number) != 0) << step;
+            model.use(number);
+            if (page != nullptr && random() % 2 == 0) {
+                cache.markChanged(*page);
+                model.pages[number].changed = true;
+            }
+            break;
+        }
+        case 6: {
+            const std::int32_t to = anyNumber();
+            const bool movable = model.pages.count(number) != 0 && model.pages.count(to) == 0;
+            ASSERT_EQ(cache.renumber(number, to), movable) << step;
+            if (movable) {
+                model.pages[to] = model.pages[number];
+                model.pages.erase(number);
+            }
+            break;
+        }
+        case 7:
+            cache.erase(number);
+            model.pages.erase(number);
+            break;
+        case 8:
+        case 9:
+        case 10:
+            cache.trim();
+            model.trim();
+            break;
+        default:
+            if (random() % 50 == 0) {
+                cache.markAllClean();
+                for (auto& [n, page] : model.pages) {
+                    page.changed = false;
+                }
+            } else if (random() % 100 == 0) {
+                cache.dropClean();
+                std::erase_if(model.pages, [](const auto& p) { return !p.second.changed; });
+            } else if (random() % 400 == 0) {
+                cache.clear();
+                model.pages.clear();
+            }
+            break;
+        }
+        ASSERT_EQ(cache.size(), model.pages.size()) << step;
+        ASSERT_EQ(cache.cleanCount(), model.cleanCount()) << step;
+        most = std::max(most, cache.size());
+    }
+    EXPECT_GT(most, 128u); // enough pages at once for the index to have grown a few times
+    // Every page is where the model has it, and the changed ones come in page order.
+    std::vector<std::int32_t> changed;
+    for (const auto& [number, page] : model.pages) {
+        EXPECT_EQ(cache.isChanged(number), page.changed) << number;
+        if (page.changed) {
+            changed.push_back(number);
+        }
+    }
+    std::vector<std::int32_t> listed;
+    for (const Page* page : cache.changedPages()) {
+        listed.push_back(page->number);
+    }
+    EXPECT_EQ(listed, changed);
+    for (std::int32_t number = -200; number < 500; ++number) {
+        PageView view;
+        ASSERT_EQ(cache.view(number, view), model.pages.count(number) != 0) << number;
+    }
 }
 
 } // namespace
