@@ -115,6 +115,28 @@ int emptyFile(int fd, bool writable) {
     return ::ftruncate(writer.get(), 0) == 0 ? 0 : errorFromErrno(errno, ErrnoContext::kHandle);
 }
 
+// The descriptor was opened non-blocking (so that opening never waits); reads and writes block.
+// Reads also leave the file's access time alone where the system allows it: a catalogue walk
+// reads a page per call, and every such update of the access time is work in the kernel. Only
+// the file's owner (or a privileged process) may ask for that; anyone else keeps the ordinary
+// reads, and the open goes on exactly as it would without.
+int makeBlockingWithoutAccessTimes(int fd) {
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    if (statusFlags == -1) {
+        return errorFromErrno(errno, ErrnoContext::kHandle);
+    }
+    const int blocking = statusFlags & ~O_NONBLOCK;
+#ifdef O_NOATIME
+    if (::fcntl(fd, F_SETFL, blocking | O_NOATIME) == 0) {
+        return 0;
+    }
+#endif
+    if (::fcntl(fd, F_SETFL, blocking) == -1) {
+        return errorFromErrno(errno, ErrnoContext::kHandle);
+    }
+    return 0;
+}
+
 int openFile(const std::string& path, OpenMode mode, Creation creation,
              std::unique_ptr<OsFile>& file) {
     if (!validPath(path)) {
@@ -169,9 +191,8 @@ int openFile(const std::string& path, OpenMode mode, Creation creation,
                 return result;
             }
         }
-        const int statusFlags = ::fcntl(fd.get(), F_GETFL);
-        if (statusFlags == -1 || ::fcntl(fd.get(), F_SETFL, statusFlags & ~O_NONBLOCK) == -1) {
-            return errorFromErrno(errno, ErrnoContext::kHandle);
+        if (int result = makeBlockingWithoutAccessTimes(fd.get())) {
+            return result;
         }
         file = std::make_unique<PosixFile>(fd.release(), writable);
         return 0;

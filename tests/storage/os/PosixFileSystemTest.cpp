@@ -4,6 +4,7 @@
 #include "FileSystemBench.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +128,30 @@ TEST_F(PosixFileSystemTest, FullPathIsAbsoluteAndResolvesLinksAndTheCurrentDirec
     EXPECT_EQ(::chdir(previous), 0);
     std::free(previous);
     EXPECT_EQ(fs_.fullPath(""), "");
+}
+
+// Reads through an open file leave its access time as it was (the file is ours, so the system
+// lets us ask for that). The access time is set well before the change time first: a file
+// system that updates access times only when they are older than the last change would
+// otherwise not update it anyway.
+TEST_F(PosixFileSystemTest, ReadsLeaveTheAccessTimeAlone) {
+    const struct timespec times[2] = {{946684800, 0}, {0, UTIME_NOW}}; // 1 January 2000, now
+    ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+    for (const std::uint8_t openMode :
+         {std::uint8_t{0x40}, std::uint8_t{0x42}, std::uint8_t{0x22}}) {
+        std::unique_ptr<OsFile> handle;
+        ASSERT_EQ(fs_.open(path_, mode(openMode), handle), 0);
+        EXPECT_EQ(readText(*handle, 0, 4), "tiny");
+        handle.reset();
+        struct stat status {};
+        ASSERT_EQ(::stat(path_.c_str(), &status), 0);
+        EXPECT_EQ(status.st_atim.tv_sec, 946684800) << "open mode " << int{openMode};
+    }
+    // Writes still go through, and a write changes the modification time as before.
+    std::unique_ptr<OsFile> handle;
+    ASSERT_EQ(fs_.open(path_, mode(0x42), handle), 0);
+    ASSERT_EQ(writeText(*handle, 0, "TINY"), 0);
+    EXPECT_EQ(readText(*handle, 0, 4), "TINY");
 }
 
 TEST_F(PosixFileSystemTest, RealFileSystemIsOneObject) {
