@@ -51,6 +51,9 @@ Status KeySorter::add(std::span<const std::uint8_t> keyValue, std::uint32_t reco
     if (phase_ != Phase::Adding) {
         return Status::failure(error::kFileSystemError); // items after finish(): a caller fault
     }
+    if (itemCount_ == 0) {
+        batch_.reserve(options_.memoryBudget);
+    }
     try {
         batch_.add(keyValue, recordId);
     } catch (const std::bad_alloc&) {

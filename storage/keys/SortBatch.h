@@ -14,6 +14,10 @@ class SortBatch {
 public:
     // May throw std::bad_alloc; the sorter turns that into error 8.
     void add(std::span<const std::uint8_t> keyValue, std::uint32_t recordId);
+    // Room for a batch of up to `budget` bytes of memoryUse() taken at once, so that filling
+    // it never copies the batch to grow it; the memory is used only as items come. Nothing
+    // is reserved when the room cannot be had.
+    void reserve(std::size_t budget);
     void sort();
     // Forgets the items; with `release` also gives their memory back.
     void clear(bool release);
@@ -28,6 +32,10 @@ public:
 
 private:
     struct Item {
+        // The first eight bytes of the key value as a big-endian number, zero-filled: items
+        // whose prefixes differ are in the order of their prefixes, so most comparisons of a
+        // sort need neither the arena nor a byte compare.
+        std::uint64_t prefix;
         std::size_t offset;
         std::uint32_t length;
         std::uint32_t recordId;

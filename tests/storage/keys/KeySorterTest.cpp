@@ -91,6 +91,28 @@ TEST_F(KeySorterTest, SmallBuildSortsInMemory) {
     EXPECT_EQ(sorter.itemCount(), items.size());
 }
 
+TEST_F(KeySorterTest, ValuesAgreeingInTheirFirstBytesSortByTheRest) {
+    // Values of zero bytes and ones, 0 to 16 long: many agree in their first eight bytes, many
+    // are prefixes of others, and a zero byte must still sort above the value's end.
+    std::mt19937 random(5);
+    std::vector<SortItem> items(20000);
+    for (SortItem& item : items) {
+        item.keyValue.resize(random() % 17);
+        for (auto& b : item.keyValue) {
+            b = static_cast<std::uint8_t>(random() % 8 == 0 ? 1 : 0);
+        }
+        item.recordId = static_cast<std::uint32_t>(random() % 50);
+    }
+    for (const std::size_t budget : {std::size_t{64} << 20, std::size_t{8} << 10}) {
+        KeySorter sorter(spilling(budget));
+        for (const auto& item : items) {
+            ASSERT_TRUE(sorter.add(item.keyValue, item.recordId));
+        }
+        ASSERT_TRUE(sorter.finish());
+        EXPECT_EQ(drain(sorter), expectedOrder(items)) << "budget " << budget;
+    }
+}
+
 TEST_F(KeySorterTest, EmptyBuildYieldsNothing) {
     KeySorter sorter(spilling(1024));
     ASSERT_TRUE(sorter.finish());
