@@ -1,6 +1,7 @@
 #include "storage/container/FlatPage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace shv::storage {
 
@@ -11,6 +12,16 @@ void appendRest(const FlatPage& flat, std::size_t i, std::vector<std::uint8_t>& 
     const FlatEntry& e = flat.entries[i];
     const std::uint8_t* rest = flat.bytes.data() + e.at;
     out.insert(out.end(), rest, rest + (e.length - e.shared));
+}
+
+// The entry order of two key parts: bytes compared as unsigned, then the shorter first.
+int keyOrder(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    const int byBytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+    if (byBytes != 0) {
+        return byBytes;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
@@ -70,7 +81,7 @@ Page pageOf(const FlatPage& flat) {
 // that shares more bytes with the one before than the key matched differs from the key where
 // that one did, by the same byte; otherwise the key agrees with its shared bytes, and only its
 // own bytes are compared, from there on.
-std::size_t FlatPage::countWhile(std::span<const std::uint8_t> key, bool orEqual) const {
+std::size_t FlatPage::countAlongFraming(std::span<const std::uint8_t> key, bool orEqual) const {
     std::size_t match = 0;
     int next = -1;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -98,6 +109,47 @@ std::size_t FlatPage::countWhile(std::span<const std::uint8_t> key, bool orEqual
         next = differing;
     }
     return entries.size();
+}
+
+void FlatPage::rebuildKeys() const {
+    keyEnds_.clear();
+    keyEnds_.reserve(entries.size());
+    keyBytes_.clear();
+    std::vector<std::uint8_t> whole; // the entry rebuilt last, all of it
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const FlatEntry& e = entries[i];
+        whole.resize(e.shared);
+        appendRest(*this, i, whole);
+        keyBytes_.insert(keyBytes_.end(), whole.begin(), whole.begin() + e.keyLength);
+        keyEnds_.push_back(static_cast<std::uint32_t>(keyBytes_.size()));
+    }
+}
+
+std::size_t FlatPage::countByHalves(std::span<const std::uint8_t> key, bool orEqual) const {
+    std::size_t low = 0;
+    std::size_t high = entries.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const std::uint32_t from = middle == 0 ? 0 : keyEnds_[middle - 1];
+        const int order = keyOrder(
+            std::span<const std::uint8_t>(keyBytes_.data() + from, keyEnds_[middle] - from), key);
+        if (order < 0 || (order == 0 && orEqual)) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+std::size_t FlatPage::countWhile(std::span<const std::uint8_t> key, bool orEqual) const {
+    if (keyEnds_.size() != entries.size() || entries.empty()) {
+        if (searches_++ < kSearchesAlongFraming) {
+            return countAlongFraming(key, orEqual);
+        }
+        rebuildKeys();
+    }
+    return countByHalves(key, orEqual);
 }
 
 std::size_t FlatPage::countNotAbove(std::span<const std::uint8_t> key) const {

@@ -55,6 +55,20 @@ private:
     // The number of leading separators whose key part is below `key` (or not above it, with
     // `orEqual`).
     std::size_t countWhile(std::span<const std::uint8_t> key, bool orEqual) const;
+    std::size_t countAlongFraming(std::span<const std::uint8_t> key, bool orEqual) const;
+    std::size_t countByHalves(std::span<const std::uint8_t> key, bool orEqual) const;
+    void rebuildKeys() const;
+
+    // Most index pages read are searched a few times and dropped, and for them the walk along
+    // the framing is cheapest. The root and the levels just below it serve nearly every
+    // search, though: a page searched kSearchesAlongFraming times gets its separators' key
+    // parts rebuilt, one after another in keyBytes_ (key i ends at keyEnds_[i]), and from then
+    // on is searched by halves. A flat page's entries never change once it is decoded, so
+    // neither do these.
+    static constexpr std::uint32_t kSearchesAlongFraming = 7;
+    mutable std::vector<std::uint8_t> keyBytes_;
+    mutable std::vector<std::uint32_t> keyEnds_;
+    mutable std::uint32_t searches_ = 0;
 };
 
 // The same page as a Page, with one Entry per entry (for changes, and for the code that works

@@ -106,9 +106,10 @@ TEST(FlatPage, RandomPagesDecodeAsPagesDo) {
     EXPECT_GT(rebuilt, 50);
 }
 
-// The search of an index page along its framing agrees with a binary search over the rebuilt
-// separators, for keys that equal a separator, lie between two, extend one or stop short of
-// it, and for separators that carry a value part or share less than they could.
+// The search of an index page agrees with a count over the rebuilt separators, for keys that
+// equal a separator, lie between two, extend one or stop short of it, and for separators that
+// carry a value part or share less than they could: the first searches of a page, along its
+// framing, and the later ones, by halves over the separators the page rebuilt for them.
 TEST(FlatPage, IndexPagesAreSearchedAlongTheirFraming) {
     std::mt19937 rng(4096);
     for (int i = 0; i < 400; ++i) {
@@ -149,6 +150,7 @@ TEST(FlatPage, IndexPagesAreSearchedAlongTheirFraming) {
         }
         probes.emplace_back();
         probes.push_back(Bytes(80, 0xFF));
+        const FlatPage untouched = flat;
         for (const Bytes& probe : probes) {
             std::size_t notAbove = 0;
             std::size_t below = 0;
@@ -157,6 +159,10 @@ TEST(FlatPage, IndexPagesAreSearchedAlongTheirFraming) {
                 notAbove += key <= probe ? 1 : 0; // bytes compare as unsigned, shorter first
                 below += key < probe ? 1 : 0;
             }
+            FlatPage fresh = untouched; // not searched yet
+            EXPECT_EQ(fresh.countNotAbove(probe), notAbove) << i;
+            fresh = untouched;
+            EXPECT_EQ(fresh.countBelow(probe), below) << i;
             EXPECT_EQ(flat.countNotAbove(probe), notAbove) << i;
             EXPECT_EQ(flat.countBelow(probe), below) << i;
         }
