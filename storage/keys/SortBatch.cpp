@@ -1,27 +1,12 @@
 #include "storage/keys/SortBatch.h"
 
-#include "storage/keys/SortItem.h"
-
 #include <algorithm>
 #include <new>
 
 namespace shv::storage {
 
-namespace {
-
-std::uint64_t prefixOf(std::span<const std::uint8_t> keyValue) {
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        prefix = (prefix << 8) | (i < keyValue.size() ? keyValue[i] : 0u);
-    }
-    return prefix;
-}
-
-} // namespace
-
 void SortBatch::add(std::span<const std::uint8_t> keyValue, std::uint32_t recordId) {
-    items_.push_back(Item{prefixOf(keyValue), bytes_.size(),
-                          static_cast<std::uint32_t>(keyValue.size()), recordId});
+    items_.push_back(Item{0, bytes_.size(), static_cast<std::uint32_t>(keyValue.size()), recordId});
     try {
         bytes_.insert(bytes_.end(), keyValue.begin(), keyValue.end());
     } catch (...) {
@@ -39,17 +24,77 @@ void SortBatch::reserve(std::size_t budget) {
     }
 }
 
+// Sorted eight bytes at a time: by the window of the first eight bytes of each value, then
+// every run of items whose windows agree by the next eight bytes, and so on. A value shorter
+// than another reads as zero-filled, which never puts it above the longer one, so windows that
+// differ decide as compareSortItems would; items that agree through their longest value are
+// equal up to their lengths and go shorter first, then by record id.
 void SortBatch::sort() {
-    std::sort(items_.begin(), items_.end(), [this](const Item& left, const Item& right) {
-        // A shorter value that is a prefix of a longer one reads as zero-filled: never above
-        // it, so unequal prefixes decide as compareSortItems would.
-        if (left.prefix != right.prefix) {
-            return left.prefix < right.prefix;
+    for (Item& item : items_) {
+        item.window = windowOf(item, 0);
+    }
+    sortFrom(items_.begin(), items_.end(), 0);
+}
+
+std::uint64_t SortBatch::windowOf(const Item& item, std::size_t from) const {
+    std::uint64_t window = 0;
+    const std::uint8_t* value = bytes_.data() + item.offset;
+    if (from + 8 <= item.length) {
+        // Eight bytes in a row; the shifts make the number big-endian on any machine.
+        for (std::size_t at = from; at < from + 8; ++at) {
+            window = (window << 8) | value[at];
         }
-        return compareSortItems(std::span(bytes_).subspan(left.offset, left.length), left.recordId,
-                                std::span(bytes_).subspan(right.offset, right.length),
-                                right.recordId) < 0;
-    });
+        return window;
+    }
+    for (std::size_t at = from; at < from + 8; ++at) {
+        window = (window << 8) | (at < item.length ? value[at] : 0u);
+    }
+    return window;
+}
+
+void SortBatch::sortFrom(ItemIterator begin, ItemIterator end, std::size_t depth) {
+    // Items that all agree in this window need no sort by it: the next window decides.
+    std::uint32_t longest = 0;
+    for (;;) {
+        bool agree = true;
+        longest = 0;
+        for (ItemIterator item = begin; item != end; ++item) {
+            agree = agree && item->window == begin->window;
+            longest = std::max(longest, item->length);
+        }
+        if (!agree || depth + 8 >= longest) {
+            break;
+        }
+        depth += 8;
+        for (ItemIterator item = begin; item != end; ++item) {
+            item->window = windowOf(*item, depth);
+        }
+    }
+    std::sort(begin, end,
+              [](const Item& left, const Item& right) { return left.window < right.window; });
+    for (ItemIterator run = begin; run != end;) {
+        ItemIterator runEnd = run + 1;
+        longest = run->length;
+        while (runEnd != end && runEnd->window == run->window) {
+            longest = std::max(longest, runEnd->length);
+            ++runEnd;
+        }
+        if (runEnd - run > 1) {
+            const std::size_t next = depth + 8;
+            if (next >= longest) {
+                std::sort(run, runEnd, [](const Item& left, const Item& right) {
+                    return left.length != right.length ? left.length < right.length
+                                                       : left.recordId < right.recordId;
+                });
+            } else {
+                for (ItemIterator item = run; item != runEnd; ++item) {
+                    item->window = windowOf(*item, next);
+                }
+                sortFrom(run, runEnd, next);
+            }
+        }
+        run = runEnd;
+    }
 }
 
 void SortBatch::clear(bool release) {

@@ -32,14 +32,18 @@ public:
 
 private:
     struct Item {
-        // The first eight bytes of the key value as a big-endian number, zero-filled: items
-        // whose prefixes differ are in the order of their prefixes, so most comparisons of a
-        // sort need neither the arena nor a byte compare.
-        std::uint64_t prefix;
+        // Eight bytes of the key value as a big-endian number, zero-filled beyond its end:
+        // the window sort() is comparing by (its contents outside sort() mean nothing).
+        std::uint64_t window;
         std::size_t offset;
         std::uint32_t length;
         std::uint32_t recordId;
     };
+    using ItemIterator = std::vector<Item>::iterator;
+    // Sorts items whose values agree in their first `depth` bytes (zero-filled), their
+    // windows holding the eight bytes from `depth` on.
+    void sortFrom(ItemIterator begin, ItemIterator end, std::size_t depth);
+    std::uint64_t windowOf(const Item& item, std::size_t from) const;
     std::vector<std::uint8_t> bytes_;
     std::vector<Item> items_;
 };
