@@ -1,6 +1,7 @@
 #include "storage/driver/KeySync.h"
 
 #include "storage/driver/TableEntries.h"
+#include "storage/keys/KeyBookkeeping.h"
 #include "storage/keys/KeyEntry.h"
 
 namespace shv::storage {
@@ -11,6 +12,9 @@ Status keepKeysInStep(KeyedTable& table, RowChange change,
                       EntryChanges& changes, std::vector<KeyBookkeepingChange>& bookkeeping) {
     bookkeeping.clear();
     EntryTree& tree = table.tree();
+    // The rebuild marks of deferred keys, read in one walk when the first one is needed (an
+    // APPEND needs every key's).
+    std::vector<std::optional<BookkeepingValue>> marks;
     for (std::size_t k = 0; k < table.keys.size(); ++k) {
         const KeyDescription& key = table.keys[k];
         if (key.runtimeIndex()) {
@@ -20,10 +24,13 @@ Status keepKeysInStep(KeyedTable& table, RowChange change,
         const bool deferred = key.buildOnly() || change == RowChange::Append;
         std::uint32_t mark = 0;
         if (deferred) {
-            std::optional<BookkeepingValue> value;
-            if (Status s = findBookkeeping(tree, table.tableId, keyNumber, value); !s) {
-                return s;
+            if (marks.empty()) {
+                marks.resize(table.keys.size());
+                if (Status s = findKeyBookkeepings(tree, table.tableId, marks); !s) {
+                    return s;
+                }
             }
+            const std::optional<BookkeepingValue>& value = marks[k];
             if (!value) {
                 return Status::failure(error::kAccessDenied);
             }

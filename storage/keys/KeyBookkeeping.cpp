@@ -2,6 +2,8 @@
 
 #include "storage/keys/KeyBuild.h"
 
+#include <algorithm>
+
 namespace shv::storage {
 
 Status findBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
@@ -15,6 +17,32 @@ Status findBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t inde
         value = parseBookkeepingValue(entry->value());
     }
     return Status::success();
+}
+
+Status findKeyBookkeepings(EntryTree& tree, std::uint32_t tableId,
+                           std::span<std::optional<BookkeepingValue>> values) {
+    std::fill(values.begin(), values.end(), std::nullopt);
+    if (values.empty()) {
+        return Status::success();
+    }
+    const EntryBytes first = bookkeepingKey({tableId, 0});
+    const std::span<const std::uint8_t> tablePrefix(first.data(), first.size() - 1);
+    return tree.forEachFrom(first, [&](const Entry& entry) {
+        const std::span<const std::uint8_t> key = entry.key();
+        if (key.size() < tablePrefix.size() ||
+            !std::equal(tablePrefix.begin(), tablePrefix.end(), key.begin())) {
+            return false; // past this table's bookkeeping entries
+        }
+        const std::optional<BookkeepingKey> parsed = parseBookkeepingKey(key);
+        if (!parsed) {
+            return true; // not a bookkeeping key of its own, though it shares their prefix
+        }
+        if (parsed->index >= values.size()) {
+            return false;
+        }
+        values[parsed->index] = parseBookkeepingValue(entry.value());
+        return true;
+    });
 }
 
 Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,

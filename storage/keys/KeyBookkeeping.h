@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace shv::storage {
 
@@ -15,6 +16,11 @@ namespace shv::storage {
 // Looks the bookkeeping value of `index` up; a missing or malformed entry leaves `value` empty.
 Status findBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
                        std::optional<BookkeepingValue>& value);
+// Looks the bookkeeping values of the keys 0 to values.size() - 1 up in one walk over the table's
+// bookkeeping entries (they lie side by side); a missing or malformed entry leaves its value
+// empty, as findBookkeeping does.
+Status findKeyBookkeepings(EntryTree& tree, std::uint32_t tableId,
+                           std::span<std::optional<BookkeepingValue>> values);
 // Reads the bookkeeping value of `index` (a key number, or entrykind::kTableItself). A missing
 // entry or a value that is not two words is an internal failure (error 90).
 Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t index,
