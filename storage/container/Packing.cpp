@@ -2,6 +2,7 @@
 
 #include "storage/container/ContainerStatus.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace shv::storage {
@@ -100,10 +101,15 @@ std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint
 
 Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expandedLength,
                        std::vector<std::uint8_t>& area) {
+    return unpackAreaStart(packed, expandedLength, expandedLength, area);
+}
+
+Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expandedLength,
+                       std::size_t wanted, std::vector<std::uint8_t>& area) {
     area.clear();
-    area.reserve(expandedLength);
+    area.reserve(std::min(wanted, expandedLength));
     std::size_t pos = 0;
-    while (area.size() < expandedLength) {
+    while (area.size() < std::min(wanted, expandedLength)) {
         std::size_t literal = 0;
         const std::size_t room = expandedLength - area.size();
         if (getCount(packed, pos, room, literal) != CountResult::Ok ||

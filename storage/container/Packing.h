@@ -20,5 +20,9 @@ std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint
 // anything after the point where the output is complete (the final 00 group) is not read.
 Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expandedLength,
                        std::vector<std::uint8_t>& area);
+// The same, stopping as soon as the first `wanted` bytes (at most expandedLength) are out: the
+// area then holds at least those, and only the groups read so far were checked.
+Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expandedLength,
+                       std::size_t wanted, std::vector<std::uint8_t>& area);
 
 } // namespace shv::storage

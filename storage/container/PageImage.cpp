@@ -141,6 +141,58 @@ std::int32_t childAt(std::span<const std::uint8_t> image, std::size_t i) {
 
 } // namespace
 
+Status decodeFirstKey(std::span<const std::uint8_t> image, std::uint8_t& level, std::size_t& count,
+                      std::vector<std::uint8_t>& key) {
+    if (image.size() < kPageHeaderSize || image.size() > kMaxPageBytes)
+        return Status::corrupt(fault::kStoredSizeMismatch);
+    const std::size_t stored = byteorder::loadLe16(image, kPageStoredSizeAt);
+    if (roundedSize(stored) != image.size())
+        return Status::corrupt(fault::kStoredSizeMismatch);
+    const std::size_t expanded = byteorder::loadLe16(image, kPageExpandedSizeAt);
+    const std::size_t entries = byteorder::loadLe16(image, kPageCountAt);
+    const std::size_t prefix = unpackedPrefix(image[kPageLevelAt] > 0, entries);
+    if (prefix > expanded || prefix > stored)
+        return Status::corrupt(fault::kEntriesMisframed);
+    const std::size_t areaLength = expanded - prefix;
+    std::vector<std::uint8_t> unpacked;
+    std::span<const std::uint8_t> area;
+    // The first `wanted` bytes of the entry area.
+    auto readStart = [&](std::size_t wanted) {
+        if (stored >= expanded) {
+            area = image.subspan(prefix, areaLength);
+            return Status::success();
+        }
+        const Status s =
+            unpackAreaStart(image.subspan(prefix, stored - prefix), areaLength, wanted, unpacked);
+        area = unpacked;
+        return s;
+    };
+    key.clear();
+    if (entries > 0) {
+        // The first entry is framed with both lengths and shares nothing.
+        constexpr std::size_t kFraming = 5;
+        const Status misframed = Status::corrupt(fault::kEntriesMisframed);
+        if (areaLength < kFraming)
+            return misframed;
+        if (Status s = readStart(kFraming); !s)
+            return s;
+        const std::uint8_t flags = area[0];
+        const std::size_t length = byteorder::loadLe16(area, 1);
+        const std::size_t keyLength = byteorder::loadLe16(area, 3);
+        if ((flags & framing::kLengthFollows) == 0 || (flags & framing::kKeyLengthFollows) == 0 ||
+            (flags & framing::kSharedMask) != 0 || keyLength > length ||
+            length > areaLength - kFraming)
+            return misframed;
+        if (Status s = readStart(kFraming + keyLength); !s)
+            return s;
+        key.assign(area.begin() + kFraming,
+                   area.begin() + static_cast<std::ptrdiff_t>(kFraming + keyLength));
+    }
+    level = image[kPageLevelAt];
+    count = entries;
+    return Status::success();
+}
+
 Status decodePage(std::span<const std::uint8_t> image, Page& page) {
     std::vector<std::uint8_t> unpacked;
     ImageParts parts;
@@ -238,6 +290,22 @@ void setOwnAddress(std::span<std::uint8_t> image, std::int32_t pageNumber) {
     // Truncation to u32 is the format's own width; placed pages always fit (kMaxUnitEnd).
     byteorder::storeLe32(image, kPageOwnAddressAt,
                          static_cast<std::uint32_t>(pageAddress(pageNumber)));
+}
+
+bool setChildNumber(std::span<std::uint8_t> image, std::size_t position, std::int32_t from,
+                    std::int32_t to) {
+    if (image.size() < kPageHeaderSize || image[kPageLevelAt] == 0) {
+        return false;
+    }
+    const std::size_t count = byteorder::loadLe16(image, kPageCountAt);
+    const std::size_t stored = byteorder::loadLe16(image, kPageStoredSizeAt);
+    const std::size_t at = kPageHeaderSize + 4 * position;
+    if (position >= count || stored > image.size() || kPageHeaderSize + 4 * count > stored ||
+        byteorder::loadLe32(image, at) != static_cast<std::uint32_t>(from)) {
+        return false;
+    }
+    byteorder::storeLe32(image, at, static_cast<std::uint32_t>(to));
+    return true;
 }
 
 } // namespace shv::storage

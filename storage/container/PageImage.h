@@ -30,6 +30,13 @@ Status decodePage(std::span<const std::uint8_t> image, Page& page);
 // The same decode into the flat form of a clean page, with the same checks and statuses.
 Status decodeFlatPage(std::span<const std::uint8_t> image, FlatPage& page);
 
+// What a page move needs of an image: its level, its entry count and the key part of its first
+// entry (empty when it has none). Only the header and the start of the entry area are read and
+// checked (1477 and 1602 as decodePage gives them, 522/530 for the packed groups read); the rest
+// of the image is left as it is.
+Status decodeFirstKey(std::span<const std::uint8_t> image, std::uint8_t& level, std::size_t& count,
+                      std::vector<std::uint8_t>& key);
+
 // Reads the stored size field of an image (offset 4), as the log walk needs; 0 when the image
 // is too short to hold it.
 std::uint16_t storedSizeOf(std::span<const std::uint8_t> image);
@@ -38,6 +45,12 @@ std::uint16_t storedSizeOf(std::span<const std::uint8_t> image);
 // before its page was placed (or moved) by the zone algorithms. Images shorter than 4 bytes are
 // left alone.
 void setOwnAddress(std::span<std::uint8_t> image, std::int32_t pageNumber);
+
+// Changes the child number at `position` of an index page image from `from` to `to` (child
+// numbers are never packed, so nothing else moves). False, with the image untouched, when the
+// image is no index page with such a child within its stored size.
+bool setChildNumber(std::span<std::uint8_t> image, std::size_t position, std::int32_t from,
+                    std::int32_t to);
 
 // Entry framing on its own: the flag byte, optional lengths and shared prefix of each entry.
 void frameEntries(const std::vector<Entry>& entries, std::vector<std::uint8_t>& area);

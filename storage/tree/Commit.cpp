@@ -49,6 +49,7 @@
 #include "storage/tree/WriteRuns.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace shv::storage {
@@ -197,12 +198,21 @@ Status PhysicalFile::commitPhase1() {
             plan.emplace_back(logAt, pendingHome_.back().second);
         }
     };
+    // Pages and held images go out in one ascending order of page numbers.
     std::vector<std::uint8_t> image;
+    auto held = changedImages_.begin();
+    auto writeHeldBelow = [&](std::int64_t number) {
+        for (; held != changedImages_.end() && held->first < number; ++held) {
+            setOwnAddress(held->second, held->first);
+            writePage(held->first, held->second);
+        }
+    };
     for (Page* page : cache_.changedPages()) {
         if (page->number < 0) {
             s = Status::corrupt(treestatus::kPageInNoZone);
             break;
         }
+        writeHeldBelow(page->number);
         if (auto cached = leafImages.find(page); cached != leafImages.end()) {
             image = std::move(cached->second);
             setOwnAddress(image, page->number);
@@ -212,10 +222,7 @@ Status PhysicalFile::commitPhase1() {
         writePage(page->number, std::move(image));
     }
     if (s) {
-        for (auto& [number, moved] : movedImages_) {
-            setOwnAddress(moved, number);
-            writePage(number, moved);
-        }
+        writeHeldBelow(std::numeric_limits<std::int64_t>::max());
     }
     std::array<std::uint8_t, format::kHeaderSize> loggedHeader{};
     if (s) {
@@ -289,7 +296,7 @@ Status PhysicalFile::commitPhase2() {
     }
     takeHeader(done);
     cache_.markAllClean();
-    movedImages_.clear();
+    changedImages_.clear();
     pendingHome_.clear();
     logMap_.clear();
     changed_ = false;

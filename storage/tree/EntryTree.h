@@ -104,6 +104,11 @@ private:
     Status findParent(std::uint8_t level, Key key, std::int32_t childNumber, Page*& parent,
                       std::size_t& position);
     Status repairUpwards(Page* page, Entry probe);
+    // The reference update of updateReference() along the search path, in the parent's image
+    // where the store can (PageStore::updateChild). `updated` false (a damaged tree) leaves it to
+    // the ordinary path, which reports what is wrong.
+    Status updateInParent(std::uint8_t parentLevel, Key key, std::int32_t from, std::int32_t to,
+                          bool& updated);
     // The read-only walk of the searches: the root and a child of an index page (checked as
     // child() checks), and the leaf whose range holds a key.
     Status rootView(PageView& page);

@@ -5,6 +5,7 @@
 #include "storage/container/PageView.h"
 
 #include <cstdint>
+#include <span>
 
 namespace shv::storage {
 
@@ -39,6 +40,13 @@ public:
         return Status::success();
     }
     virtual void markChanged(Page& page) = 0;
+    // In the index page `number` of `level`, changes the child number of the largest separator
+    // <= key from `from` to `to`. `updated` is false, and nothing changed, when the page is of
+    // another level or that child is not `from`. A store that keeps page images may change the
+    // image instead of the page.
+    virtual Status updateChild(std::int32_t number, std::uint8_t level,
+                               std::span<const std::uint8_t> key, std::int32_t from,
+                               std::int32_t to, bool& updated);
     // A new empty page with the next temporary number, already marked changed.
     virtual Page& createPage(std::uint8_t level) = 0;
     // The page left the tree (it is empty and no longer referenced): free its slot and drop it.

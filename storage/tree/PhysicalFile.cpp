@@ -4,6 +4,7 @@
 #include "storage/tree/PhysicalFile.h"
 
 #include "storage/container/PageImage.h"
+#include "storage/tree/EntryOrder.h"
 #include "storage/tree/Locks.h"
 #include "storage/tree/PhysicalFileRegistry.h"
 #include "storage/tree/TreeStatus.h"
@@ -279,8 +280,8 @@ Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
         return Status::success();
     }
     // A page moved in this commit comes back as a changed page, to be written where it is.
-    const auto moved = movedImages_.find(number);
-    const bool wasMoved = moved != movedImages_.end();
+    const auto moved = changedImages_.find(number);
+    const bool wasMoved = moved != changedImages_.end();
     if (!wasMoved) {
         if (Status s = readImage(number); !s) {
             return s;
@@ -292,7 +293,7 @@ Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
     }
     decoded.number = number;
     if (wasMoved) {
-        movedImages_.erase(moved);
+        changedImages_.erase(moved);
         page = &cache_.insertChanged(std::move(decoded));
     } else {
         page = &cache_.insertClean(std::move(decoded));
@@ -304,7 +305,7 @@ Status PhysicalFile::readPage(std::int32_t number, PageView& view) {
     if (cache_.view(number, view)) {
         return Status::success();
     }
-    if (movedImages_.contains(number)) {
+    if (changedImages_.contains(number)) {
         // A page moved in this commit is held only as a changed page from now on.
         Page* page = nullptr;
         if (Status s = loadPage(number, page); !s) {
@@ -373,9 +374,9 @@ Status PhysicalFile::movePage(std::int32_t from, std::int32_t to) {
 // again with its new own address, and decoded only far enough to find its parent.
 Status PhysicalFile::moveUnheldPage(std::int32_t from, std::int32_t to) {
     std::vector<std::uint8_t> image;
-    if (auto moved = movedImages_.find(from); moved != movedImages_.end()) {
+    if (auto moved = changedImages_.find(from); moved != changedImages_.end()) {
         image = std::move(moved->second);
-        movedImages_.erase(moved);
+        changedImages_.erase(moved);
     } else {
         std::uint32_t units = 0;
         if (Status s = committedZones_.zoneOf(from, units); !s) {
@@ -392,17 +393,63 @@ Status PhysicalFile::moveUnheldPage(std::int32_t from, std::int32_t to) {
             return s;
         }
     }
-    Page decoded;
-    if (Status s = decodePage(image, decoded); !s) {
+    std::uint8_t level = 0;
+    std::size_t count = 0;
+    std::vector<std::uint8_t> firstKey;
+    if (Status s = decodeFirstKey(image, level, count, firstKey); !s) {
         return s;
     }
     // Padded as this engine pads, whoever wrote the page.
     std::fill(image.begin() + storedSizeOf(image), image.end(), format::kPadding);
-    movedImages_[to] = std::move(image);
+    changedImages_[to] = std::move(image);
     changed_ = true;
-    return decoded.entries.empty()
-               ? tree_.updateReference(decoded, from, to) // the root, or status 1891
-               : tree_.updateReference(decoded.level, decoded.entries.front().key(), from, to);
+    if (count == 0) {
+        Page empty; // the root, or status 1891
+        empty.level = level;
+        return tree_.updateReference(empty, from, to);
+    }
+    return tree_.updateReference(level, firstKey, from, to);
+}
+
+// While a commit places pages, the parent of a moved page usually changes in that one child
+// number only: its image is changed where it lies (child numbers are never packed) instead of
+// the page being decoded now and framed and packed again for the write.
+Status PhysicalFile::updateChild(std::int32_t number, std::uint8_t level,
+                                 std::span<const std::uint8_t> key, std::int32_t from,
+                                 std::int32_t to, bool& updated) {
+    if (!placing_ || number < 0 || cache_.isChanged(number)) {
+        return PageStore::updateChild(number, level, key, from, to, updated);
+    }
+    updated = false;
+    const auto held = changedImages_.find(number);
+    std::vector<std::uint8_t> read;
+    if (held == changedImages_.end()) {
+        std::uint32_t units = 0;
+        if (Status s = committedZones_.zoneOf(number, units); !s) {
+            return s;
+        }
+        if (Status s = readCommitted(number, units, 1, read); !s) {
+            return s;
+        }
+    }
+    std::vector<std::uint8_t>& image = held == changedImages_.end() ? read : held->second;
+    FlatPage page;
+    if (Status s = decodeFlatPage(image, page); !s) {
+        return s;
+    }
+    const std::size_t notAbove = countNotAbove(PageView(page), key);
+    if (page.level != level || notAbove == 0 || !setChildNumber(image, notAbove - 1, from, to)) {
+        return Status::success();
+    }
+    updated = true;
+    if (held == changedImages_.end()) {
+        // Padded as this engine pads, whoever wrote the page.
+        std::fill(read.begin() + storedSizeOf(read), read.end(), format::kPadding);
+        cache_.erase(number); // a clean copy held is stale now
+        changedImages_.emplace(number, std::move(read));
+        changed_ = true;
+    }
+    return Status::success();
 }
 
 Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
@@ -555,7 +602,7 @@ Status PhysicalFile::flush() {
 
 void PhysicalFile::discardChanges() {
     cache_.clear();
-    movedImages_.clear();
+    changedImages_.clear();
     readAhead_.clear();
     logMap_.clear();
     header_ = committed_;

@@ -97,7 +97,8 @@ public:
 
     // State, for the layers above and for tests.
     bool changed() const { return changed_; }
-    std::size_t changedPageCount() const { return cache_.changedCount(); }
+    // Pages changed since the last commit: those held as pages and those held as images.
+    std::size_t changedPageCount() const { return cache_.changedCount() + changedImages_.size(); }
     std::size_t cachedPageCount() const { return cache_.size(); }
     const FileHeader& header() const { return header_; }
     const FileHeader& committedHeader() const { return committed_; }
@@ -119,6 +120,8 @@ public:
     Status loadPage(std::int32_t number, Page*& page) override;
     Status readPage(std::int32_t number, PageView& view) override;
     void markChanged(Page& page) override;
+    Status updateChild(std::int32_t number, std::uint8_t level, std::span<const std::uint8_t> key,
+                       std::int32_t from, std::int32_t to, bool& updated) override;
     Page& createPage(std::uint8_t level) override;
     Status freePage(Page& page) override;
 
@@ -198,10 +201,11 @@ private:
     Status damage_;
     std::string controlFileName_;
 
-    // Pages that zone placement moved without their being held in memory, by their new
-    // number: the image as read, to be written again with only its own address changed. Each
+    // Pages that zone placement changed without their being held in memory, by their (new)
+    // number: the image as read, to be written again with only its own address changed (a
+    // moved page) or with only child numbers changed (the parent of a moved page). Each
     // leaves this map for the cache when the tree needs it as a page.
-    std::map<std::int32_t, std::vector<std::uint8_t>> movedImages_;
+    std::map<std::int32_t, std::vector<std::uint8_t>> changedImages_;
     // Committed pages read ahead, per zone (from `address` on), for the reads that go through
     // a zone in order: a zone making room at a commit moves its pages one after another from
     // its start, and a walk in record order reads rows that lie mostly one after another. The

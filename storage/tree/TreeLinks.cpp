@@ -93,9 +93,13 @@ Status EntryTree::updateReference(std::uint8_t level, Key smallestKey, std::int3
     if (level == 0xFF) {
         return Status::corrupt(treestatus::kMoveSeparatorMissing);
     }
+    const auto parentLevel = static_cast<std::uint8_t>(level + 1);
+    bool updated = false;
+    if (Status s = updateInParent(parentLevel, smallestKey, from, to, updated); !s || updated) {
+        return s;
+    }
     Page* parent = nullptr;
     std::size_t position = 0;
-    const auto parentLevel = static_cast<std::uint8_t>(level + 1);
     if (Status s = findParent(parentLevel, smallestKey, from, parent, position); !s) {
         return s.status == treestatus::kEntryLinksInconsistent
                    ? Status::corrupt(treestatus::kMoveSeparatorMissing)
@@ -103,6 +107,54 @@ Status EntryTree::updateReference(std::uint8_t level, Key smallestKey, std::int3
     }
     parent->children[position] = to;
     store_.markChanged(*parent);
+    return Status::success();
+}
+
+Status EntryTree::updateInParent(std::uint8_t parentLevel, Key key, std::int32_t from,
+                                 std::int32_t to, bool& updated) {
+    updated = false;
+    // The way down is read as a search reads it (clean pages held flat), and the parent is
+    // left to the store; a failure on the way is left to the ordinary path, which reports it
+    // as it always has.
+    PageView page;
+    if (Status s = rootView(page); !s || page.level() < parentLevel) {
+        return Status::success();
+    }
+    std::int32_t parent = page.number(); // the root, when it is the parent
+    while (page.level() > parentLevel) {
+        const std::size_t notAbove = countNotAbove(page, key);
+        const std::size_t position = notAbove == 0 ? 0 : notAbove - 1;
+        if (page.level() == parentLevel + 1) {
+            if (page.empty() || !page.childrenMatch()) {
+                return Status::success();
+            }
+            parent = page.child(position);
+            break;
+        }
+        PageView next;
+        if (Status s = childView(page, position, next); !s) {
+            return Status::success();
+        }
+        page = next;
+    }
+    return store_.updateChild(parent, parentLevel, key, from, to, updated);
+}
+
+Status PageStore::updateChild(std::int32_t number, std::uint8_t level, Key key, std::int32_t from,
+                              std::int32_t to, bool& updated) {
+    updated = false;
+    Page* page = nullptr;
+    if (Status s = loadPage(number, page); !s) {
+        return s;
+    }
+    const std::size_t notAbove = countNotAbove(*page, key);
+    if (page->level != level || notAbove == 0 || page->children.size() != page->entries.size() ||
+        page->children[notAbove - 1] != from) {
+        return Status::success();
+    }
+    page->children[notAbove - 1] = to;
+    markChanged(*page);
+    updated = true;
     return Status::success();
 }
 

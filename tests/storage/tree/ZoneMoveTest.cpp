@@ -155,5 +155,54 @@ TEST(ZoneMoveTest, APageMovedWithoutBeingReadIsFoundInTheSameOperationAndAfterTh
     EXPECT_EQ(readAll(*again), model);
 }
 
+// Entries added by a later process give several zones new pages, so placing them moves the
+// first pages of the zones above; the parents of those pages (index pages of a tree three levels
+// deep, with long separators) were never read by that process and change only in a child number
+// each. Every link must hold: in the writing process, after the commit, and for a new reader.
+TEST(ZoneMoveTest, PagesMovedBeneathUnreadParentsStayLinked) {
+    auto keyOf = [](int n) { return std::string(150, 'p') + numberedKey(n); };
+    auto valueFor = [](int n) { return valueOf(n, 10 + static_cast<std::size_t>(n % 5) * 90); };
+    os::MemoryFileSystem fs;
+    Model model;
+    for (int n = 0; n < 6000; ++n) {
+        model[keyOf(n)] = valueFor(n);
+    }
+    {
+        PhysicalFileRegistry registry(fs);
+        PhysicalFile* file = nullptr;
+        ASSERT_TRUE(registry.acquire("/parents.shv", denyWrite(), true, file).ok());
+        ASSERT_TRUE(applyChanges(*file, model).ok());
+    }
+    const DiskView before = readDisk(fs, "/parents.shv");
+    ASSERT_GE(before.root.level, 2) << "the moved pages' parents lie below the root";
+    Model added;
+    for (int n = 6000; n < 6100; ++n) {
+        added[keyOf(n)] = valueFor(n);
+    }
+    PhysicalFileRegistry registry(fs);
+    PhysicalFile* file = nullptr;
+    ASSERT_TRUE(registry.acquire("/parents.shv", denyWrite(), true, file).ok());
+    ASSERT_TRUE(applyChanges(*file, added).ok());
+    model.insert(added.begin(), added.end());
+
+    const FileHeader after = readDisk(fs, "/parents.shv").header;
+    int zonesMoved = 0;
+    for (std::size_t k = 1; k < format::kZoneCount; ++k) {
+        zonesMoved += before.header.zoneStart[k] != before.header.zoneEnd[k] &&
+                              after.zoneStart[k] != before.header.zoneStart[k]
+                          ? 1
+                          : 0;
+    }
+    EXPECT_GE(zonesMoved, 2) << "zones above the growing ones moved";
+    EXPECT_EQ(readAll(*file), model);
+    expectSoundFile(*file);
+
+    PhysicalFileRegistry reader(fs);
+    PhysicalFile* again = nullptr;
+    ASSERT_TRUE(reader.acquire("/parents.shv", readOnlyShared(), false, again).ok());
+    EXPECT_EQ(readAll(*again), model);
+    expectSoundFile(*again);
+}
+
 } // namespace
 } // namespace shv::storage
