@@ -62,19 +62,58 @@ std::optional<CharacterKeyBytes> characterKeyBytes(const Collation& collation, b
     if (collation.hasExpansions()) {
         return std::nullopt;
     }
-    CharacterKeyBytes keyBytes{};
-    for (std::size_t c = 0; c < keyBytes.size(); ++c) {
+    CharacterKeyBytes keyBytes;
+    auto& table = keyBytes.table;
+    for (std::size_t c = 0; c < table.size(); ++c) {
         const std::uint8_t character = static_cast<std::uint8_t>(c);
         collateKeyString(std::span(&character, 1), collation, oem, foldCase,
-                         std::span(&keyBytes[c], 1));
+                         std::span(&table[c], 1));
+    }
+    // The one run of characters the table moves, if that is all it does.
+    std::size_t first = 0;
+    while (first < table.size() && table[first] == first) {
+        ++first;
+    }
+    if (first == table.size()) {
+        keyBytes.oneRun = true; // the table changes nothing
+        return keyBytes;
+    }
+    std::size_t last = table.size() - 1;
+    while (table[last] == last) {
+        --last;
+    }
+    const auto distance = static_cast<std::uint8_t>(table[first] - first);
+    bool oneRun = true;
+    for (std::size_t c = first; c <= last; ++c) {
+        oneRun = oneRun && table[c] == static_cast<std::uint8_t>(c + distance);
+    }
+    if (oneRun) {
+        keyBytes.oneRun = true;
+        keyBytes.runStart = static_cast<std::uint8_t>(first);
+        keyBytes.runLast = static_cast<std::uint8_t>(last - first);
+        keyBytes.distance = distance;
     }
     return keyBytes;
 }
 
 void collateKeyString(std::span<const std::uint8_t> chars, const CharacterKeyBytes& keyBytes,
                       std::span<std::uint8_t> out) {
+    if (keyBytes.oneRun) {
+        // The same bytes as the table gives, in a form the compiler turns into vector code.
+        const std::uint8_t start = keyBytes.runStart;
+        const std::uint8_t runLast = keyBytes.runLast;
+        const std::uint8_t distance = keyBytes.distance;
+        const std::uint8_t* in = chars.data();
+        std::uint8_t* to = out.data();
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const std::uint8_t c = in[i];
+            const auto offset = static_cast<std::uint8_t>(c - start);
+            to[i] = static_cast<std::uint8_t>(c + (offset <= runLast ? distance : 0));
+        }
+        return;
+    }
     for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = keyBytes[chars[i]];
+        out[i] = keyBytes.table[chars[i]];
     }
 }
 

@@ -21,8 +21,18 @@ void collateKeyString(std::span<const std::uint8_t> chars, const Collation& coll
 
 // The key byte of each character under one collation, character set and case rule. Without
 // expansions every character becomes one key byte of its own, so a string's key bytes are
-// its characters mapped through this table; nullopt when the collation expands characters.
-using CharacterKeyBytes = std::array<std::uint8_t, 256>;
+// its characters mapped through this table. Most tables (the program's own collation above
+// all) leave every character but one run alone and move that run by one distance (A-Z to
+// a-z, or nothing at all); such a table is also kept in that form, which maps a string with
+// no lookups.
+struct CharacterKeyBytes {
+    std::array<std::uint8_t, 256> table{};
+    bool oneRun = false; // the table leaves every character outside one run alone
+    std::uint8_t runStart = 0;
+    std::uint8_t runLast = 0;  // the run is runStart to runStart + runLast
+    std::uint8_t distance = 0; // added to each character of the run (0: no run moves)
+};
+// nullopt when the collation expands characters.
 std::optional<CharacterKeyBytes> characterKeyBytes(const Collation& collation, bool oem,
                                                    bool foldCase);
 

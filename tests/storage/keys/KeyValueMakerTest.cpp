@@ -47,6 +47,14 @@ Collation shuffledCollation(bool withExpansion) {
     return c;
 }
 
+// The program's collation with one upper-case letter no longer classed as one: the letters
+// that fold are no longer one run, or a shorter one.
+Collation keptLetter(std::uint8_t letter) {
+    Collation c = Collation::programDefault();
+    c.bytes[Collation::kClasses + letter] = 0;
+    return c;
+}
+
 Bytes randomRow(std::mt19937& random) {
     // Mostly letters, some of every byte, and now and then the expanding character.
     Bytes row(40);
@@ -73,6 +81,8 @@ TEST(KeyValueMakerTest, GivesTheBytesOfBuildKeyValue) {
         {"shuffled, no case", shuffledCollation(false), false, keyflag::kNoCase},
         {"shuffled, OEM", shuffledCollation(false), true, 0},
         {"shuffled, OEM, no case", shuffledCollation(false), true, keyflag::kNoCase},
+        {"default, no case, M kept", keptLetter('M'), false, keyflag::kNoCase},
+        {"default, no case, Z kept", keptLetter('Z'), false, keyflag::kNoCase},
         {"expanding", shuffledCollation(true), false, keyflag::kNoCase},
         {"expanding, OEM", shuffledCollation(true), true, 0},
     };
@@ -99,9 +109,38 @@ TEST(KeyValueMakerTest, CharacterTableOnlyWithoutExpansions) {
     const auto table = characterKeyBytes(c, false, true);
     ASSERT_TRUE(table.has_value());
     // Upper-case letters fold first, then go through the sort table.
-    EXPECT_EQ((*table)['A'], c.sortByte('a'));
-    EXPECT_EQ((*table)[0xC9], c.sortByte(0xE9));
-    EXPECT_EQ((*table)['z'], c.sortByte('z'));
+    EXPECT_EQ(table->table['A'], c.sortByte('a'));
+    EXPECT_EQ(table->table[0xC9], c.sortByte(0xE9));
+    EXPECT_EQ(table->table['z'], c.sortByte('z'));
+    EXPECT_FALSE(table->oneRun);
+    // The program's collation moves one run (A-Z) or nothing; a hole in the run or a moved
+    // character elsewhere leaves only the table.
+    struct Case {
+        const char* name;
+        Collation collation;
+        bool foldCase;
+        bool oneRun;
+        std::uint8_t start, last, distance;
+    };
+    const Case cases[] = {
+        {"keeps case", Collation::programDefault(), false, true, 0, 0, 0},
+        {"folds case", Collation::programDefault(), true, true, 'A', 25, 32},
+        {"Z kept", keptLetter('Z'), true, true, 'A', 24, 32},
+        {"M kept", keptLetter('M'), true, false, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto made = characterKeyBytes(k.collation, false, k.foldCase);
+        ASSERT_TRUE(made.has_value());
+        EXPECT_EQ(made->oneRun, k.oneRun);
+        if (k.oneRun) {
+            EXPECT_EQ(made->distance, k.distance);
+            if (k.distance != 0) {
+                EXPECT_EQ(made->runStart, k.start);
+                EXPECT_EQ(made->runLast, k.last);
+            }
+        }
+    }
 }
 
 TEST(KeyValueMakerTest, ShortRowIsRefusedAndLeavesTheValue) {
