@@ -191,9 +191,7 @@ private:
             const Entry* existing = present.current(); // good until the next advance
             std::optional<Entry> target;
             if (!done) {
-                const KeyEntry made =
-                    makeKeyEntry(duplicates, address_, item.keyValue, item.recordId);
-                target = makeEntry(made.key, made.value);
+                target = makeKeyTreeEntry(duplicates, address_, item.keyValue, item.recordId);
             }
             const int order = !existing ? 1
                               : !target ? -1
@@ -336,9 +334,7 @@ private:
     }
 
     Status insertItem(const SortItem& item) {
-        const KeyEntry made =
-            makeKeyEntry(key_.duplicates(), address_, item.keyValue, item.recordId);
-        Entry entry = makeEntry(made.key, made.value);
+        Entry entry = makeKeyTreeEntry(key_.duplicates(), address_, item.keyValue, item.recordId);
         if (!pending_.empty() && compareKeys(pending_.back().key(), entry.key()) == 0) {
             // The previous item, still waiting, has this key part: another row's value.
             lowestDuplicate_ = std::min(lowestDuplicate_, item.recordId);

@@ -4,26 +4,29 @@
 #include "storage/keys/KeyValue.h"
 #include "storage/keys/OptionalKey.h"
 
+#include <algorithm>
+
 namespace shv::storage {
-namespace {
-
-void appendBe32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + kRecordIdSize);
-    byteorder::storeBe32(bytes, at, value);
+Entry makeKeyTreeEntry(bool duplicates, KeyAddress address, std::span<const std::uint8_t> keyValue,
+                       std::uint32_t recordId) {
+    Entry entry;
+    const std::size_t keyLength =
+        kKeyPrefixSize + keyValue.size() + (duplicates ? kRecordIdSize : 0);
+    entry.bytes.resize(kKeyPrefixSize + keyValue.size() + kRecordIdSize);
+    byteorder::storeBe32(entry.bytes, 0, address.tableId);
+    entry.bytes[4] = address.keyNumber;
+    std::copy(keyValue.begin(), keyValue.end(), entry.bytes.begin() + kKeyPrefixSize);
+    // The record id closes the key part of a key with duplicates, else it is the value part.
+    byteorder::storeBe32(entry.bytes, kKeyPrefixSize + keyValue.size(), recordId);
+    entry.keyLength = static_cast<std::uint16_t>(keyLength);
+    return entry;
 }
-
-} // namespace
 
 KeyEntry makeKeyEntry(bool duplicates, KeyAddress address, std::span<const std::uint8_t> keyValue,
                       std::uint32_t recordId) {
-    KeyEntry entry;
-    entry.key.reserve(kKeyPrefixSize + keyValue.size() + (duplicates ? kRecordIdSize : 0));
-    appendBe32(entry.key, address.tableId);
-    entry.key.push_back(address.keyNumber);
-    entry.key.insert(entry.key.end(), keyValue.begin(), keyValue.end());
-    appendBe32(duplicates ? entry.key : entry.value, recordId);
-    return entry;
+    const Entry entry = makeKeyTreeEntry(duplicates, address, keyValue, recordId);
+    return KeyEntry{{entry.key().begin(), entry.key().end()},
+                    {entry.value().begin(), entry.value().end()}};
 }
 
 Status buildKeyEntry(const KeyDescription& key, const Collation& collation, bool oem,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Status.h"
+#include "storage/container/Page.h"
 #include "storage/keys/Collation.h"
 #include "storage/keys/KeyDescription.h"
 
@@ -36,6 +37,9 @@ inline constexpr std::size_t kRecordIdSize = 4;
 // The entry for a key value (from buildKeyValue or from the build sorter) and a record id.
 KeyEntry makeKeyEntry(bool duplicates, KeyAddress address, std::span<const std::uint8_t> keyValue,
                       std::uint32_t recordId);
+// The same entry as the tree holds it: key part and value part in one buffer.
+Entry makeKeyTreeEntry(bool duplicates, KeyAddress address, std::span<const std::uint8_t> keyValue,
+                       std::uint32_t recordId);
 
 // The entry a row gives a key, or nullopt in `entry` when the key is optional and every
 // component of the row is empty. Errors are those of buildKeyValue.
