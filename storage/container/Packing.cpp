@@ -66,7 +66,18 @@ std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint
     // itself a block start, so runs are found by looking for that.
     std::size_t i = 0;
     while (i + kMinRun <= n) {
-        if (a[i] != a[i + 1] || a[i] != a[i + 2] || a[i] != a[i + 3]) {
+        // A run of four from i, i + 1 or i + 2 holds both a[i + 2] and a[i + 3], so when they
+        // differ none starts before i + 3; likewise for the pairs further left. The first run
+        // is found all the same, a third of the steps through text.
+        if (a[i + 2] != a[i + 3]) {
+            i += 3;
+            continue;
+        }
+        if (a[i + 1] != a[i + 2]) {
+            i += 2;
+            continue;
+        }
+        if (a[i] != a[i + 1]) {
             ++i;
             continue;
         }

@@ -292,15 +292,47 @@ void setOwnAddress(std::span<std::uint8_t> image, std::int32_t pageNumber) {
                          static_cast<std::uint32_t>(pageAddress(pageNumber)));
 }
 
-bool setChildNumber(std::span<std::uint8_t> image, std::size_t position, std::int32_t from,
-                    std::int32_t to) {
+namespace {
+
+// The number of child numbers of an index page image, when they all lie within its stored size.
+std::optional<std::size_t> childCount(std::span<const std::uint8_t> image) {
     if (image.size() < kPageHeaderSize || image[kPageLevelAt] == 0) {
-        return false;
+        return std::nullopt;
     }
     const std::size_t count = byteorder::loadLe16(image, kPageCountAt);
     const std::size_t stored = byteorder::loadLe16(image, kPageStoredSizeAt);
+    if (stored > image.size() || kPageHeaderSize + 4 * count > stored) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+} // namespace
+
+std::optional<std::size_t> childPosition(std::span<const std::uint8_t> image, std::uint8_t level,
+                                         std::int32_t child) {
+    const std::optional<std::size_t> count = childCount(image);
+    if (!count || image[kPageLevelAt] != level) {
+        return std::nullopt;
+    }
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < *count; ++i) {
+        if (byteorder::loadLe32(image, kPageHeaderSize + 4 * i) ==
+            static_cast<std::uint32_t>(child)) {
+            if (found) {
+                return std::nullopt; // named twice: a damaged page
+            }
+            found = i;
+        }
+    }
+    return found;
+}
+
+bool setChildNumber(std::span<std::uint8_t> image, std::size_t position, std::int32_t from,
+                    std::int32_t to) {
+    const std::optional<std::size_t> count = childCount(image);
     const std::size_t at = kPageHeaderSize + 4 * position;
-    if (position >= count || stored > image.size() || kPageHeaderSize + 4 * count > stored ||
+    if (!count || position >= *count ||
         byteorder::loadLe32(image, at) != static_cast<std::uint32_t>(from)) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include "storage/container/Page.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -46,6 +47,10 @@ std::uint16_t storedSizeOf(std::span<const std::uint8_t> image);
 // left alone.
 void setOwnAddress(std::span<std::uint8_t> image, std::int32_t pageNumber);
 
+// The position of child `child` on an index page image of `level`: nothing unless the image is
+// such a page and names that child exactly once within its stored size.
+std::optional<std::size_t> childPosition(std::span<const std::uint8_t> image, std::uint8_t level,
+                                         std::int32_t child);
 // Changes the child number at `position` of an index page image from `from` to `to` (child
 // numbers are never packed, so nothing else moves). False, with the image untouched, when the
 // image is no index page with such a child within its stored size.

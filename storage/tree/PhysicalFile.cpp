@@ -4,7 +4,6 @@
 #include "storage/tree/PhysicalFile.h"
 
 #include "storage/container/PageImage.h"
-#include "storage/tree/EntryOrder.h"
 #include "storage/tree/Locks.h"
 #include "storage/tree/PhysicalFileRegistry.h"
 #include "storage/tree/TreeStatus.h"
@@ -433,12 +432,9 @@ Status PhysicalFile::updateChild(std::int32_t number, std::uint8_t level,
         }
     }
     std::vector<std::uint8_t>& image = held == changedImages_.end() ? read : held->second;
-    FlatPage page;
-    if (Status s = decodeFlatPage(image, page); !s) {
-        return s;
-    }
-    const std::size_t notAbove = countNotAbove(PageView(page), key);
-    if (page.level != level || notAbove == 0 || !setChildNumber(image, notAbove - 1, from, to)) {
+    // The search down to this page chose it for the key; the moved page is the child it names.
+    const std::optional<std::size_t> position = childPosition(image, level, from);
+    if (!position || !setChildNumber(image, *position, from, to)) {
         return Status::success();
     }
     updated = true;

@@ -195,5 +195,57 @@ TEST(Packing, RoundTripsRandomAreas) {
     }
 }
 
+// The packer's groups, worked out byte by byte as the rule reads: every maximal run of four or
+// more equal bytes is one group (the literal bytes since the last run and the run's first
+// byte, then the repeat count), and a final literal group ends the data.
+Bytes referencePacking(const Bytes& area) {
+    auto count = [](Bytes& out, std::size_t n) {
+        do {
+            const auto low = static_cast<std::uint8_t>(n & 0x7F);
+            n >>= 7;
+            out.push_back(n != 0 ? static_cast<std::uint8_t>(low | 0x80) : low);
+        } while (n != 0);
+    };
+    Bytes out;
+    std::size_t literalFrom = 0;
+    std::size_t i = 0;
+    while (i < area.size()) {
+        std::size_t end = i;
+        while (end < area.size() && area[end] == area[i])
+            ++end;
+        if (end - i >= 4) {
+            count(out, i + 1 - literalFrom);
+            out.insert(out.end(), area.begin() + static_cast<std::ptrdiff_t>(literalFrom),
+                       area.begin() + static_cast<std::ptrdiff_t>(i + 1));
+            count(out, end - i - 1);
+            literalFrom = end;
+        }
+        i = end;
+    }
+    count(out, area.size() - literalFrom);
+    out.insert(out.end(), area.begin() + static_cast<std::ptrdiff_t>(literalFrom), area.end());
+    return out;
+}
+
+// Text with runs of every length around four, at the start, in the middle and at the end, in
+// rows as long as a book's: the packer finds exactly the runs the rule names.
+TEST(Packing, GroupsAreTheRulesGroups) {
+    std::mt19937 rng(522);
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        Bytes area;
+        const std::size_t pieces = 1 + rng() % 40;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t length = rng() % 4 == 0 ? rng() % 2000 : 1 + rng() % 6;
+            const auto value = static_cast<std::uint8_t>(rng() % 3 == 0 ? ' ' : 'a' + rng() % 3);
+            area.insert(area.end(), length, value);
+        }
+        const auto packed = packEntryArea(area);
+        ASSERT_EQ(packed.has_value(), hasRunOfFour(area)) << iteration;
+        if (packed) {
+            ASSERT_EQ(*packed, referencePacking(area)) << iteration;
+        }
+    }
+}
+
 } // namespace
 } // namespace shv::storage

@@ -3,6 +3,7 @@
 #include "storage/container/Packing.h"
 #include "storage/container/PageImage.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -59,6 +60,7 @@ TEST(PageMoveImage, FirstKeyAndChildChangeAgreeWithTheFullDecode) {
             << i;
 
         if (!page.isIndex() || page.entries.empty()) {
+            EXPECT_EQ(childPosition(image, page.level, 0), std::nullopt) << i;
             EXPECT_FALSE(setChildNumber(image, 0, page.children.empty() ? 0 : page.children[0], 7))
                 << i;
             continue;
@@ -67,6 +69,13 @@ TEST(PageMoveImage, FirstKeyAndChildChangeAgreeWithTheFullDecode) {
         const std::size_t position = rng() % page.children.size();
         const Bytes before = image;
         const std::int32_t from = page.children[position];
+        const bool namedOnce = std::count(page.children.begin(), page.children.end(), from) == 1;
+        EXPECT_EQ(childPosition(image, page.level, from),
+                  namedOnce ? std::optional<std::size_t>(position) : std::nullopt)
+            << i;
+        EXPECT_EQ(childPosition(image, static_cast<std::uint8_t>(page.level + 1), from),
+                  std::nullopt)
+            << "another level " << i;
         EXPECT_FALSE(setChildNumber(image, position, from + 1, 7)) << "wrong child " << i;
         EXPECT_FALSE(setChildNumber(image, page.children.size(), from, 7)) << "past the end";
         EXPECT_EQ(image, before) << "a refused change leaves the image alone " << i;
