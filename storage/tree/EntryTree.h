@@ -69,6 +69,7 @@ public:
         std::vector<std::uint8_t> high; // and, when bounded, < high
         bool bounded = false;
         std::size_t position = 0;
+        std::uint32_t estimate = 0; // the leaf's size estimate, as computeSizeEstimate gives it
         void reset() { known = false; }
     };
     // insert, taking the entry's bytes, through the hint (which it updates).
@@ -100,6 +101,8 @@ private:
     // The entry goes in at `position` of `page`, where countBelow puts it (error 706 when the
     // entry there has the same key part); then the page splits if it must.
     Status insertInto(Page& page, std::size_t position, Entry&& entry, std::int32_t childNumber);
+    // The same into a leaf whose size estimate with the entry is known to be `estimate`.
+    Status insertIntoLeaf(Page& leaf, std::size_t position, Entry&& entry, std::uint32_t estimate);
     Status splitIfNeeded(Page& page);
     Status findParent(std::uint8_t level, Key key, std::int32_t childNumber, Page*& parent,
                       std::size_t& position);
