@@ -15,13 +15,39 @@ std::uint32_t entryCost(const Entry& entry, bool onIndexPage) {
     return static_cast<std::uint32_t>(entry.length()) + 5 + (onIndexPage ? 4 : 0);
 }
 
-bool needsSplit(const Page& page) {
-    const std::uint32_t estimate = page.computeSizeEstimate();
+namespace {
+
+bool splitNeeded(std::uint32_t estimate, std::size_t entries) {
     return estimate > format::kSplitHardLimit ||
-           (estimate > format::kSplitSoftLimit && page.entries.size() > format::kSplitSoftEntries);
+           (estimate > format::kSplitSoftLimit && entries > format::kSplitSoftEntries);
+}
+
+} // namespace
+
+bool needsSplit(const Page& page) {
+    return splitNeeded(page.computeSizeEstimate(), page.entries.size());
 }
 
 namespace {
+
+// Puts the entry at `position` of `page` (with its child on an index page), unless the entry
+// there has the same key part.
+Status placeEntry(Page& page, std::size_t position, Entry&& entry, std::int32_t childNumber) {
+    if (position < page.entries.size() &&
+        compareKeys(page.entries[position].key(), entry.key()) == 0) {
+        return Status::corrupt(treestatus::kDuplicateKey);
+    }
+    if (page.isIndex() && page.children.size() != page.entries.size()) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    page.entries.insert(page.entries.begin() + static_cast<std::ptrdiff_t>(position),
+                        std::move(entry));
+    if (page.isIndex()) {
+        page.children.insert(page.children.begin() + static_cast<std::ptrdiff_t>(position),
+                             childNumber);
+    }
+    return Status::success();
+}
 
 void recomputeEstimate(Page& page) {
     // Kept equal to 13 + sum(entry length + 5) (+ 4 per entry on index pages) at all times.
@@ -76,22 +102,22 @@ Status EntryTree::insertAt(const Entry& entry, std::uint8_t level, std::int32_t 
 
 Status EntryTree::insertInto(Page& page, std::size_t position, Entry&& entry,
                              std::int32_t childNumber) {
-    if (position < page.entries.size() &&
-        compareKeys(page.entries[position].key(), entry.key()) == 0) {
-        return Status::corrupt(treestatus::kDuplicateKey);
-    }
-    if (page.isIndex() && page.children.size() != page.entries.size()) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
-    }
-    page.entries.insert(page.entries.begin() + static_cast<std::ptrdiff_t>(position),
-                        std::move(entry));
-    if (page.isIndex()) {
-        page.children.insert(page.children.begin() + static_cast<std::ptrdiff_t>(position),
-                             childNumber);
+    if (Status s = placeEntry(page, position, std::move(entry), childNumber); !s) {
+        return s;
     }
     recomputeEstimate(page);
     store_.markChanged(page);
     return splitIfNeeded(page);
+}
+
+Status EntryTree::insertIntoLeaf(Page& leaf, std::size_t position, Entry&& entry,
+                                 std::uint32_t estimate) {
+    if (Status s = placeEntry(leaf, position, std::move(entry), -1); !s) {
+        return s;
+    }
+    leaf.sizeEstimate = static_cast<std::uint16_t>(estimate);
+    store_.markChanged(leaf);
+    return splitNeeded(estimate, leaf.entries.size()) ? splitIfNeeded(leaf) : Status::success();
 }
 
 // The descent of insertAt to level 0, keeping at each level the separator taken and the one
@@ -168,15 +194,22 @@ Status EntryTree::insertNear(Entry&& entry, InsertHint& hint) {
     }
     hint.position = position;
     Page& page = *leaf;
-    if (Status s = insertInto(page, position, std::move(entry), -1); !s) {
+    // A leaf reached through the hint got its estimate from the last insert, which computed
+    // it; a leaf just descended to recomputes its own (the one read with it may be off).
+    const std::uint32_t cost = entryCost(entry, false);
+    const Status inserted =
+        near ? insertIntoLeaf(page, position, std::move(entry), hint.estimate + cost)
+             : insertInto(page, position, std::move(entry), -1);
+    if (!inserted) {
         hint.reset();
-        return s;
+        return inserted;
     }
     if (page.level != 0 || page.entries.size() != size + 1) {
         // The leaf split (or grew into the root): its range and its neighbours changed, so
         // the next insert descends.
         hint.reset();
     }
+    hint.estimate = page.sizeEstimate;
     return Status::success();
 }
 Status EntryTree::splitIfNeeded(Page& page) {

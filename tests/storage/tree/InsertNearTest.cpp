@@ -156,6 +156,28 @@ TEST(InsertNearTest, RunsBetweenOtherChangesMatchInsertsFromTheRoot) {
     expectSound(near);
 }
 
+TEST(InsertNearTest, PagesReadWithAnEstimateOffGetTheirOwnAsAnInsertGivesThem) {
+    // Pages whose stored size estimate is off, as a file may hold them: the first insert into
+    // each recomputes it, and the hint's running estimate starts from there.
+    MemoryPageStore fromRoot;
+    EntryTree rootTree(fromRoot);
+    for (const std::uint32_t rank : shuffled(3000)) {
+        ASSERT_TRUE(rootTree.insert(entryFor(rank * 4, rank % 50)).ok());
+    }
+    for (auto& [number, page] : fromRoot.pages) {
+        page.sizeEstimate = static_cast<std::uint16_t>(page.sizeEstimate + 7);
+    }
+    MemoryPageStore near = fromRoot;
+    EntryTree nearTree(near);
+    EntryTree::InsertHint hint;
+    for (const std::uint32_t rank : twoPasses(3000)) {
+        const Entry entry = entryFor(rank * 4 + 1, 25);
+        ASSERT_TRUE(rootTree.insert(entry).ok());
+        ASSERT_TRUE(nearTree.insertNear(Entry(entry), hint).ok());
+    }
+    expectSamePages(fromRoot, near);
+}
+
 TEST(InsertNearTest, FailsAsInsertDoesAndChangesNothing) {
     MemoryPageStore store;
     EntryTree tree(store);
