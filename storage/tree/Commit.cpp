@@ -198,13 +198,15 @@ Status PhysicalFile::commitPhase1() {
             plan.emplace_back(logAt, pendingHome_.back().second);
         }
     };
-    // Pages and held images go out in one ascending order of page numbers.
+    // Pages and held images go out in one ascending order of page numbers. The held images
+    // move to the writes: from here on nothing reads the tree until the commit is done or
+    // failed, and either drops them.
     std::vector<std::uint8_t> image;
     auto held = changedImages_.begin();
     auto writeHeldBelow = [&](std::int64_t number) {
         for (; held != changedImages_.end() && held->first < number; ++held) {
             setOwnAddress(held->second, held->first);
-            writePage(held->first, held->second);
+            writePage(held->first, std::move(held->second));
         }
     };
     for (Page* page : cache_.changedPages()) {
@@ -224,6 +226,7 @@ Status PhysicalFile::commitPhase1() {
     if (s) {
         writeHeldBelow(std::numeric_limits<std::int64_t>::max());
     }
+    changedImages_.clear();
     std::array<std::uint8_t, format::kHeaderSize> loggedHeader{};
     if (s) {
         const std::uint32_t headerAt = header_.logEnd;
