@@ -1,6 +1,8 @@
 #include "storage/keys/SortBatch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 namespace shv::storage {
@@ -40,9 +42,11 @@ std::uint64_t SortBatch::windowOf(const Item& item, std::size_t from) const {
     std::uint64_t window = 0;
     const std::uint8_t* value = bytes_.data() + item.offset;
     if (from + 8 <= item.length) {
-        // Eight bytes in a row; the shifts make the number big-endian on any machine.
-        for (std::size_t at = from; at < from + 8; ++at) {
-            window = (window << 8) | value[at];
+        // One load of eight bytes (the items are in no order in the arena by now, so this is
+        // mostly a cache miss; one load lets the processor wait for several items at once).
+        std::memcpy(&window, value + from, sizeof window);
+        if constexpr (std::endian::native == std::endian::little) {
+            window = __builtin_bswap64(window);
         }
         return window;
     }
