@@ -187,11 +187,14 @@ private:
             return s;
         }
         std::vector<std::uint8_t> previousKey; // of the last item (keys without duplicates)
+        Entry made;
         while (!done || present.current() != nullptr) {
             const Entry* existing = present.current(); // good until the next advance
-            std::optional<Entry> target;
+            // The item's entry, made over the last one's storage.
+            Entry* target = nullptr;
             if (!done) {
-                target = makeKeyTreeEntry(duplicates, address_, item.keyValue, item.recordId);
+                assignKeyTreeEntry(duplicates, address_, item.keyValue, item.recordId, made);
+                target = &made;
             }
             const int order = !existing ? 1
                               : !target ? -1

@@ -7,9 +7,16 @@
 #include <algorithm>
 
 namespace shv::storage {
+
 Entry makeKeyTreeEntry(bool duplicates, KeyAddress address, std::span<const std::uint8_t> keyValue,
                        std::uint32_t recordId) {
     Entry entry;
+    assignKeyTreeEntry(duplicates, address, keyValue, recordId, entry);
+    return entry;
+}
+
+void assignKeyTreeEntry(bool duplicates, KeyAddress address, std::span<const std::uint8_t> keyValue,
+                        std::uint32_t recordId, Entry& entry) {
     const std::size_t keyLength =
         kKeyPrefixSize + keyValue.size() + (duplicates ? kRecordIdSize : 0);
     entry.bytes.resize(kKeyPrefixSize + keyValue.size() + kRecordIdSize);
@@ -19,7 +26,6 @@ Entry makeKeyTreeEntry(bool duplicates, KeyAddress address, std::span<const std:
     // The record id closes the key part of a key with duplicates, else it is the value part.
     byteorder::storeBe32(entry.bytes, kKeyPrefixSize + keyValue.size(), recordId);
     entry.keyLength = static_cast<std::uint16_t>(keyLength);
-    return entry;
 }
 
 KeyEntry makeKeyEntry(bool duplicates, KeyAddress address, std::span<const std::uint8_t> keyValue,

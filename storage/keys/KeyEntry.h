@@ -40,6 +40,9 @@ KeyEntry makeKeyEntry(bool duplicates, KeyAddress address, std::span<const std::
 // The same entry as the tree holds it: key part and value part in one buffer.
 Entry makeKeyTreeEntry(bool duplicates, KeyAddress address, std::span<const std::uint8_t> keyValue,
                        std::uint32_t recordId);
+// The same written over `entry`, which keeps its storage.
+void assignKeyTreeEntry(bool duplicates, KeyAddress address, std::span<const std::uint8_t> keyValue,
+                        std::uint32_t recordId, Entry& entry);
 
 // The entry a row gives a key, or nullopt in `entry` when the key is optional and every
 // component of the row is empty. Errors are those of buildKeyValue.

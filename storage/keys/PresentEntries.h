@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace shv::storage {
@@ -22,7 +21,7 @@ public:
     // To the first entry under the prefix.
     Status start();
     // The entry the walk stands on; nullptr past the last.
-    const Entry* current() const { return ahead_.empty() ? nullptr : &ahead_.front(); }
+    const Entry* current() const { return next_ < count_ ? &ahead_[next_] : nullptr; }
     Status advance();
 
 private:
@@ -32,7 +31,11 @@ private:
 
     EntryTree& tree_;
     EntryBytes prefix_;
-    std::deque<Entry> ahead_;
+    // The run read: ahead_[next_] to ahead_[count_ - 1] are still to come. The entries of
+    // one run take the places (and the storage) of the run before.
+    std::vector<Entry> ahead_;
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
     std::vector<std::uint8_t> lastKey_;
     bool exhausted_ = false;
 };
