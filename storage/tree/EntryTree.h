@@ -129,6 +129,13 @@ private:
         bool any = false;
     };
     Status findSpot(Key key, Spot& spot);
+    // The exact search below a fresh header, from the root.
+    Status findSpotFromRoot(Key key, Spot& spot);
+    // The entry that the last span search handed out, found again without a descent when `key`
+    // is its key part and the page held under its leaf's number still has that key at the same
+    // place; false (nothing used) otherwise.
+    bool spanSpotAgain(Key key, Spot& spot);
+    void rememberSpan(const Spot& spot);
     Status firstAfterSpot(Key key, Spot& spot);
     Status firstAfterSpotIn(const PageView& page, Key key, Spot& spot);
     Status firstSpotIn(PageView page, Spot& spot);
@@ -139,6 +146,16 @@ private:
 
     PageStore& store_;
     Entry found_; // the in-place result taken from a flat page
+    // Where the last span search found its entry: a NEXT in record order finds the row after
+    // its position and then reads that same row by its key, which needs no second descent.
+    // Only a page number, a position and a key are kept; the page stays in the store.
+    struct LastSpan {
+        bool known = false;
+        std::int32_t leaf = 0;
+        std::size_t position = 0;
+        std::vector<std::uint8_t> key;
+    };
+    LastSpan lastSpan_;
 };
 
 // Size estimate bookkeeping: what one entry adds to its page.
