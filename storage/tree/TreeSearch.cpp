@@ -70,6 +70,10 @@ Status EntryTree::findSpot(Key key, Spot& spot) {
     if (!store_.hasTree() || key.empty()) {
         return Status::success();
     }
+    return findSpotFromRoot(key, spot);
+}
+
+Status EntryTree::findSpotFromRoot(Key key, Spot& spot) {
     if (Status s = leafFor(key, spot.leaf); !s) {
         return s;
     }
@@ -79,6 +83,33 @@ Status EntryTree::findSpot(Key key, Spot& spot) {
         spot.any = true;
     }
     return Status::success();
+}
+
+// Keys are unique in the tree, so an entry with exactly this key part, in a leaf that the store
+// holds under the number it had, is the answer a search from the root would give. Whatever
+// does not fit (another key, a page that changed or went, a page that cannot be read) leaves
+// the search to the descent.
+bool EntryTree::spanSpotAgain(Key key, Spot& spot) {
+    if (!lastSpan_.known || compareKeys(key, lastSpan_.key) != 0) {
+        return false;
+    }
+    PageView leaf;
+    if (!store_.readPage(lastSpan_.leaf, leaf) || leaf.isIndex() ||
+        lastSpan_.position >= leaf.size() || compareKeys(leaf.key(lastSpan_.position), key) != 0) {
+        return false;
+    }
+    spot = Spot{leaf, lastSpan_.position, true};
+    return true;
+}
+
+void EntryTree::rememberSpan(const Spot& spot) {
+    lastSpan_.known = spot.any;
+    if (spot.any) {
+        lastSpan_.leaf = spot.leaf.number();
+        lastSpan_.position = spot.position;
+        const Key key = spot.leaf.key(spot.position);
+        lastSpan_.key.assign(key.begin(), key.end());
+    }
 }
 
 Status EntryTree::findInPlace(Key key, const Entry*& entry) {
@@ -93,12 +124,24 @@ Status EntryTree::findInPlace(Key key, const Entry*& entry) {
 
 Status EntryTree::findSpan(Key key, std::optional<EntrySpan>& entry) {
     entry.reset();
+    if (Status s = store_.refresh(); !s) {
+        return s;
+    }
+    if (!store_.hasTree() || key.empty()) {
+        return Status::success();
+    }
     Spot spot;
-    const Status s = findSpot(key, spot);
-    if (s && spot.any) {
+    if (!spanSpotAgain(key, spot)) {
+        if (Status s = findSpotFromRoot(key, spot); !s) {
+            lastSpan_.known = false;
+            return s;
+        }
+    }
+    rememberSpan(spot);
+    if (spot.any) {
         entry = spot.leaf.span(spot.position);
     }
-    return s;
+    return Status::success();
 }
 
 Status EntryTree::find(Key key, std::optional<Entry>& entry) {
@@ -177,7 +220,12 @@ Status EntryTree::firstAfterSpan(Key key, std::optional<EntrySpan>& entry) {
     entry.reset();
     Spot spot;
     const Status s = firstAfterSpot(key, spot);
-    if (s && spot.any) {
+    if (!s) {
+        lastSpan_.known = false;
+        return s;
+    }
+    rememberSpan(spot);
+    if (spot.any) {
         entry = spot.leaf.span(spot.position);
     }
     return s;

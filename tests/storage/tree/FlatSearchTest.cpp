@@ -176,6 +176,89 @@ TEST(FlatSearchTest, SearchesOverFlatPagesMatchAModel) {
     }
 }
 
+// An exact span search for the entry the span search before it handed out (a record-order NEXT
+// finds the row after its position, then reads that row by its key) gives the entry as it is
+// now, also when the tree changed in between: entries put in before it in its leaf, its leaf
+// split, the entry removed, or put back with another value.
+TEST(FlatSearchTest, TheSameKeyAgainFollowsChangesOfTheTree) {
+    for (const bool everyPage : {true, false}) {
+        SCOPED_TRACE(everyPage ? "every page flat" : "every other page flat");
+        FlatServingStore store(everyPage);
+        EntryTree tree(store);
+        for (std::uint32_t n = 0; n < 2000; n += 10) {
+            ASSERT_TRUE(tree.insert(makeEntry(bytesOf(keyFor(n)), bytesOf("v" + keyFor(n)))).ok());
+        }
+        // The target is the last entry of a leaf that holds others before it, so that new
+        // entries between the two land in its leaf and move it.
+        std::uint32_t m = 0;
+        for (const auto& [number, page] : store.pages) {
+            if (page.level == 0 && page.entries.size() >= 2 && m == 0) {
+                const Entry& last = page.entries.back();
+                for (int i = 0; i < 4; ++i) {
+                    m = (m << 8) | last.bytes[66 + static_cast<std::size_t>(i)];
+                }
+            }
+        }
+        ASSERT_GE(m, 10u);
+        const std::string target = keyFor(m);
+        // The first search, which finds the target from the key before it.
+        auto findAfter = [&] {
+            std::optional<EntrySpan> span;
+            ASSERT_TRUE(tree.firstAfterSpan(bytesOf(keyFor(m - 1)), span).ok());
+            ASSERT_TRUE(span);
+            ASSERT_EQ(textOf(span->key()), target);
+        };
+        auto expectNow = [&](const char* what, const std::optional<std::string>& value) {
+            std::optional<EntrySpan> span;
+            ASSERT_TRUE(tree.findSpan(bytesOf(target), span).ok()) << what;
+            ASSERT_EQ(span.has_value(), value.has_value()) << what;
+            if (span) {
+                EXPECT_EQ(textOf(span->key()), target) << what;
+                EXPECT_EQ(textOf(span->value()), *value) << what;
+            }
+            // And once more, straight after itself.
+            std::optional<EntrySpan> again;
+            ASSERT_TRUE(tree.findSpan(bytesOf(target), again).ok()) << what;
+            ASSERT_EQ(again.has_value(), value.has_value()) << what;
+        };
+        findAfter();
+        expectNow("unchanged", "v" + target);
+
+        findAfter();
+        ASSERT_TRUE(tree.insert(makeEntry(bytesOf(keyFor(m - 5)), bytesOf("w"))).ok());
+        expectNow("an entry put in before it", "v" + target);
+
+        findAfter();
+        for (std::uint32_t n = m - 9; n < m; ++n) { // more before it, in its leaf
+            if (n != m - 5) {
+                ASSERT_TRUE(tree.insert(makeEntry(bytesOf(keyFor(n)), bytesOf("w"))).ok());
+            }
+        }
+        expectNow("entries put in before it", "v" + target);
+
+        findAfter();
+        for (std::uint32_t n = 0; n < 2000; ++n) { // enough to split its leaf several times
+            if (n % 10 != 0 && (n < m - 9 || n > m)) {
+                ASSERT_TRUE(
+                    tree.insert(makeEntry(bytesOf(keyFor(n)), bytesOf(std::string(300, 'x'))))
+                        .ok());
+            }
+        }
+        expectNow("its leaf split", "v" + target);
+
+        std::optional<EntrySpan> span;
+        ASSERT_TRUE(tree.findSpan(bytesOf(target), span).ok());
+        ASSERT_TRUE(tree.remove(bytesOf(target)).ok());
+        expectNow("removed", std::nullopt);
+        ASSERT_TRUE(tree.findSpan(bytesOf(keyFor(m - 10)), span).ok());
+        ASSERT_TRUE(span);
+        ASSERT_TRUE(tree.insert(makeEntry(bytesOf(target), bytesOf("back"))).ok());
+        expectNow("put back", "back");
+        ASSERT_TRUE(tree.replace(makeEntry(bytesOf(target), bytesOf("replaced"))).ok());
+        expectNow("replaced", "replaced");
+    }
+}
+
 // A child link that skips a level is refused through flat pages as through Pages.
 TEST(FlatSearchTest, BrokenLinksAreReportedThroughFlatPages) {
     FlatServingStore store(true);
