@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace shv::storage::os {
 
@@ -47,6 +49,17 @@ public:
 
     virtual IoResult readAt(std::uint64_t offset, void* buffer, std::size_t length) = 0;
     virtual IoResult writeAt(std::uint64_t offset, const void* buffer, std::size_t length) = 0;
+    // Writes the pieces one after another from `offset` on, with the result writeAt() gives
+    // for their bytes joined (one call: a fault, or how many bytes were written in all). This
+    // default joins them; a file whose system writes scattered buffers in one call overrides it.
+    virtual IoResult writeGathered(std::uint64_t offset,
+                                   std::span<const std::span<const std::uint8_t>> pieces) {
+        std::vector<std::uint8_t> joined;
+        for (const std::span<const std::uint8_t> piece : pieces) {
+            joined.insert(joined.end(), piece.begin(), piece.end());
+        }
+        return writeAt(offset, joined.data(), joined.size());
+    }
     // Makes every write so far durable (data and length).
     virtual int flush() = 0;
     virtual int setLength(std::uint64_t length) = 0;

@@ -4,11 +4,15 @@
 #include "storage/os/ErrnoMapping.h"
 #include "storage/os/OfdLocks.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace shv::storage::os {
 
@@ -78,6 +82,58 @@ IoResult PosixFile::writeAt(std::uint64_t offset, const void* buffer, std::size_
             return {error::kAccessDenied, done}; // no progress: counts as a short write
         }
         done += static_cast<std::size_t>(moved);
+    }
+    return {0, done};
+}
+
+// One pwritev per group of buffers the system takes at once; a short write goes on from
+// where it stopped, as writeAt() does.
+IoResult PosixFile::writeGathered(std::uint64_t offset,
+                                  std::span<const std::span<const std::uint8_t>> pieces) {
+    if (!writable_) {
+        return {error::kAccessDenied, 0};
+    }
+    std::size_t length = 0;
+    for (const std::span<const std::uint8_t> piece : pieces) {
+        length += piece.size();
+    }
+    if (!fitsOffsets(offset, length)) {
+        return {kInvalidArgument, 0};
+    }
+    std::vector<iovec> vectors;
+    vectors.reserve(pieces.size());
+    for (const std::span<const std::uint8_t> piece : pieces) {
+        if (!piece.empty()) {
+            // pwritev only reads through iov_base; the cast drops what the C interface lacks.
+            vectors.push_back({const_cast<std::uint8_t*>(piece.data()), piece.size()});
+        }
+    }
+    std::size_t done = 0;
+    std::size_t next = 0; // the first vector not wholly written
+    while (next < vectors.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - next, IOV_MAX));
+        const ssize_t moved =
+            ::pwritev(fd_, vectors.data() + next, count, static_cast<off_t>(offset + done));
+        if (moved < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {handleError(errno), done};
+        }
+        if (moved == 0) {
+            return {error::kAccessDenied, done}; // no progress: counts as a short write
+        }
+        done += static_cast<std::size_t>(moved);
+        for (auto left = static_cast<std::size_t>(moved); left > 0;) {
+            iovec& vector = vectors[next];
+            const std::size_t taken = std::min(left, vector.iov_len);
+            vector.iov_base = static_cast<std::uint8_t*>(vector.iov_base) + taken;
+            vector.iov_len -= taken;
+            left -= taken;
+            if (vector.iov_len == 0) {
+                ++next;
+            }
+        }
     }
     return {0, done};
 }

@@ -17,6 +17,8 @@ public:
 
     IoResult readAt(std::uint64_t offset, void* buffer, std::size_t length) override;
     IoResult writeAt(std::uint64_t offset, const void* buffer, std::size_t length) override;
+    IoResult writeGathered(std::uint64_t offset,
+                           std::span<const std::span<const std::uint8_t>> pieces) override;
     int flush() override;
     int setLength(std::uint64_t length) override;
     int length(std::uint64_t& length) override;

@@ -233,8 +233,8 @@ Status PhysicalFile::commitPhase1() {
         header_.logEnd += static_cast<std::uint32_t>(format::kHeaderSize);
         loggedHeader = header_.serialize();
         plan.emplace_back(headerAt, loggedHeader);
-        s = writeInRuns(plan, [this](std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-            return writeBytes(offset, bytes);
+        s = writeInRuns(plan, [this](std::uint64_t offset, WritePieces pieces) {
+            return writeGathered(offset, pieces);
         });
     }
     if (s) {
@@ -269,8 +269,8 @@ Status PhysicalFile::commitPhase2() {
     for (const auto& [address, image] : pendingHome_) {
         plan.emplace_back(address, image);
     }
-    Status s = writeInRuns(plan, [this](std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-        return writeBytes(offset, bytes);
+    Status s = writeInRuns(plan, [this](std::uint64_t offset, WritePieces pieces) {
+        return writeGathered(offset, pieces);
     });
     if (s) {
         s = writeBytes(0, header_.serialize());

@@ -570,16 +570,27 @@ Status PhysicalFile::readBytes(std::uint64_t offset, std::vector<std::uint8_t>& 
 }
 
 Status PhysicalFile::writeBytes(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    return writeGathered(offset, std::span<const std::span<const std::uint8_t>>(&bytes, 1));
+}
+
+Status PhysicalFile::writeGathered(std::uint64_t offset,
+                                   std::span<const std::span<const std::uint8_t>> pieces) {
     if (writeError_ != 0) {
         return Status::failure(writeError_); // a write failed already: skip the rest
     }
-    if (bytes.size() % format::kIoGranule != 0) {
+    std::size_t length = 0;
+    for (const std::span<const std::uint8_t> piece : pieces) {
+        length += piece.size();
+    }
+    if (length % format::kIoGranule != 0) {
         return Status::corrupt(treestatus::kWriteLengthNotGranule);
     }
-    const os::IoResult result = handle_->writeAt(offset, bytes.data(), bytes.size());
+    const os::IoResult result = pieces.size() == 1
+                                    ? handle_->writeAt(offset, pieces[0].data(), length)
+                                    : handle_->writeGathered(offset, pieces);
     if (!result.ok()) {
         writeError_ = result.error;
-    } else if (result.bytes < bytes.size()) {
+    } else if (result.bytes < length) {
         writeError_ = error::kAccessDenied; // a short write counts as error 5
     }
     return writeError_ == 0 ? Status::success() : Status::failure(writeError_);

@@ -132,6 +132,10 @@ public:
     Status readBytes(std::uint64_t offset, std::vector<std::uint8_t>& buffer, std::size_t length,
                      bool allowShort, std::size_t* got = nullptr);
     Status writeBytes(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Several images that lie one after another, in one write (a fault or a short write is
+    // remembered as for writeBytes).
+    Status writeGathered(std::uint64_t offset,
+                         std::span<const std::span<const std::uint8_t>> pieces);
     Status flush();
     // The address a page is read from: its own, or its copy in a pending log.
     std::uint64_t sourceAddress(std::uint64_t address) const;

@@ -10,12 +10,11 @@ constexpr std::size_t kLargestRun = std::size_t{1} << 20;
 
 } // namespace
 
-Status
-writeInRuns(PlannedWrites& writes,
-            const std::function<Status(std::uint64_t, std::span<const std::uint8_t>)>& write) {
+Status writeInRuns(PlannedWrites& writes,
+                   const std::function<Status(std::uint64_t, WritePieces)>& write) {
     std::sort(writes.begin(), writes.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::uint8_t> run;
+    std::vector<std::span<const std::uint8_t>> run;
     std::size_t next = 0;
     while (next < writes.size()) {
         // The images from `next` on that follow each other without a gap.
@@ -27,17 +26,11 @@ writeInRuns(PlannedWrites& writes,
             end += writes[last].second.size();
             ++last;
         }
-        Status s;
-        if (last == next + 1) {
-            s = write(start, writes[next].second);
-        } else {
-            run.clear();
-            for (std::size_t i = next; i < last; ++i) {
-                run.insert(run.end(), writes[i].second.begin(), writes[i].second.end());
-            }
-            s = write(start, run);
+        run.clear();
+        for (std::size_t i = next; i < last; ++i) {
+            run.push_back(writes[i].second);
         }
-        if (!s) {
+        if (Status s = write(start, run); !s) {
             return s;
         }
         next = last;

@@ -3,6 +3,8 @@
 #include "FileSystemBench.h"
 
 #include <gtest/gtest.h>
+#include <span>
+#include <vector>
 
 namespace shv::storage::os::test {
 namespace {
@@ -63,6 +65,32 @@ TEST_P(FileContract, LargeTransfersMoveEveryByte) {
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.bytes, in.size());
     EXPECT_EQ(in, out);
+}
+
+// Pieces written in one call land one after another, however many there are (more than the
+// system takes in one call too, some of them empty), and a read-only open refuses them.
+TEST_P(FileContract, GatheredWritesLandOneAfterAnother) {
+    auto handle = make("gathered.shv");
+    std::vector<std::vector<std::uint8_t>> owned;
+    std::vector<std::uint8_t> expected;
+    for (std::size_t i = 0; i < 2500; ++i) {
+        owned.emplace_back(i % 7 == 3 ? 0 : 1 + i % 300, static_cast<std::uint8_t>(i));
+        expected.insert(expected.end(), owned.back().begin(), owned.back().end());
+    }
+    std::vector<std::span<const std::uint8_t>> pieces(owned.begin(), owned.end());
+    const IoResult written = handle->writeGathered(256, pieces);
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(written.bytes, expected.size());
+    std::vector<std::uint8_t> in(expected.size());
+    const IoResult read = handle->readAt(256, in.data(), in.size());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(in, expected);
+    ASSERT_EQ(handle->flush(), 0);
+
+    auto reader = openAs("gathered.shv", 0x40);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->writeGathered(0, pieces).error, 5);
+    EXPECT_EQ(readText(*reader, 256, 4), std::string(expected.begin(), expected.begin() + 4));
 }
 
 TEST_P(FileContract, SetLengthGrowsWithZerosAndCutsOff) {

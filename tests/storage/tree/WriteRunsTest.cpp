@@ -7,6 +7,15 @@
 namespace shv::storage {
 namespace {
 
+// The bytes of one write, its pieces joined.
+std::vector<std::uint8_t> joined(WritePieces pieces) {
+    std::vector<std::uint8_t> out;
+    for (const std::span<const std::uint8_t> piece : pieces) {
+        out.insert(out.end(), piece.begin(), piece.end());
+    }
+    return out;
+}
+
 struct Written {
     std::uint64_t offset;
     std::vector<std::uint8_t> bytes;
@@ -39,8 +48,10 @@ TEST(WriteInRuns, NeighboursGoOutTogetherInOffsetOrderAndGapsSplitTheRuns) {
     images.add(4096, 512, 4); // after a gap
     images.add(8192, 64, 5);
     std::vector<Written> written;
-    const Status s = writeInRuns(images.plan, [&](std::uint64_t offset, auto data) {
-        written.push_back({offset, std::vector<std::uint8_t>(data.begin(), data.end())});
+    std::vector<std::size_t> pieceCounts;
+    const Status s = writeInRuns(images.plan, [&](std::uint64_t offset, WritePieces pieces) {
+        written.push_back({offset, joined(pieces)});
+        pieceCounts.push_back(pieces.size());
         return Status::success();
     });
     ASSERT_TRUE(s.ok());
@@ -50,6 +61,7 @@ TEST(WriteInRuns, NeighboursGoOutTogetherInOffsetOrderAndGapsSplitTheRuns) {
         {8192, bytes({{64, 5}})},
     };
     EXPECT_EQ(written, expected);
+    EXPECT_EQ(pieceCounts, (std::vector<std::size_t>{3, 1, 1})) << "one piece per image";
 }
 
 TEST(WriteInRuns, ARunStopsAtAboutAMegabyte) {
@@ -59,8 +71,8 @@ TEST(WriteInRuns, ARunStopsAtAboutAMegabyte) {
         images.add(512 + i * kPage, kPage, static_cast<std::uint8_t>(i));
     }
     std::vector<std::pair<std::uint64_t, std::size_t>> written;
-    ASSERT_TRUE(writeInRuns(images.plan, [&](std::uint64_t offset, auto data) {
-                    written.emplace_back(offset, data.size());
+    ASSERT_TRUE(writeInRuns(images.plan, [&](std::uint64_t offset, WritePieces pieces) {
+                    written.emplace_back(offset, joined(pieces).size());
                     return Status::success();
                 }).ok());
     ASSERT_EQ(written.size(), 2u);
@@ -76,7 +88,7 @@ TEST(WriteInRuns, AFailedWriteStopsTheRestAndIsReturned) {
     images.add(2048, 256, 2);
     images.add(4096, 256, 3);
     int calls = 0;
-    const Status s = writeInRuns(images.plan, [&](std::uint64_t offset, auto) {
+    const Status s = writeInRuns(images.plan, [&](std::uint64_t offset, WritePieces) {
         ++calls;
         return offset == 2048 ? Status::failure(28) : Status::success();
     });
