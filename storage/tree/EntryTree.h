@@ -135,6 +135,9 @@ private:
     // is its key part and the page held under its leaf's number still has that key at the same
     // place; false (nothing used) otherwise.
     bool spanSpotAgain(Key key, Spot& spot);
+    // The same for a first-after search from the key of one of the last two span answers: the
+    // entry after it in its leaf, when there is one there.
+    bool spanNextAgain(Key key, Spot& spot);
     void rememberSpan(const Spot& spot);
     Status firstAfterSpot(Key key, Spot& spot);
     Status firstAfterSpotIn(const PageView& page, Key key, Spot& spot);
@@ -156,6 +159,9 @@ private:
         std::vector<std::uint8_t> key;
     };
     LastSpan lastSpan_;
+    // The span answer before the last one: a NEXT in key order finds the key entry after its
+    // position and then the row of that entry, so its next step starts from the answer before.
+    LastSpan spanBefore_;
 };
 
 // Size estimate bookkeeping: what one entry adds to its page.
