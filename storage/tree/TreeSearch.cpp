@@ -85,31 +85,63 @@ Status EntryTree::findSpotFromRoot(Key key, Spot& spot) {
     return Status::success();
 }
 
-// Keys are unique in the tree, so an entry with exactly this key part, in a leaf that the store
-// holds under the number it had, is the answer a search from the root would give. Whatever
-// does not fit (another key, a page that changed or went, a page that cannot be read) leaves
-// the search to the descent.
+namespace {
+
+// Whether a remembered span answer is still where it was: the page now held under its leaf's
+// number is a leaf with `key` at the remembered position. Keys are unique in the tree, so that
+// entry is then the one a search from the root would reach. A page that cannot be read says no
+// (the descent that follows reports whatever is wrong).
+template <typename Remembered>
+bool stillThere(PageStore& store, const Remembered& last, Key key, PageView& leaf) {
+    return last.known && compareKeys(key, last.key) == 0 && store.readPage(last.leaf, leaf) &&
+           !leaf.isIndex() && last.position < leaf.size() &&
+           compareKeys(leaf.key(last.position), key) == 0;
+}
+
+} // namespace
+
 bool EntryTree::spanSpotAgain(Key key, Spot& spot) {
-    if (!lastSpan_.known || compareKeys(key, lastSpan_.key) != 0) {
-        return false;
+    for (const LastSpan* last : {&lastSpan_, &spanBefore_}) {
+        PageView leaf;
+        if (stillThere(store_, *last, key, leaf)) {
+            spot = Spot{leaf, last->position, true};
+            return true;
+        }
     }
-    PageView leaf;
-    if (!store_.readPage(lastSpan_.leaf, leaf) || leaf.isIndex() ||
-        lastSpan_.position >= leaf.size() || compareKeys(leaf.key(lastSpan_.position), key) != 0) {
-        return false;
+    return false;
+}
+
+// A leaf covers one range of keys, so the entry after `key` in its leaf is the first entry of
+// the whole tree after it; when `key` is the leaf's last entry, the answer lies elsewhere.
+bool EntryTree::spanNextAgain(Key key, Spot& spot) {
+    for (const LastSpan* last : {&lastSpan_, &spanBefore_}) {
+        PageView leaf;
+        if (stillThere(store_, *last, key, leaf)) {
+            if (last->position + 1 >= leaf.size()) {
+                return false;
+            }
+            spot = Spot{leaf, last->position + 1, true};
+            return true;
+        }
     }
-    spot = Spot{leaf, lastSpan_.position, true};
-    return true;
+    return false;
 }
 
 void EntryTree::rememberSpan(const Spot& spot) {
-    lastSpan_.known = spot.any;
-    if (spot.any) {
-        lastSpan_.leaf = spot.leaf.number();
-        lastSpan_.position = spot.position;
-        const Key key = spot.leaf.key(spot.position);
-        lastSpan_.key.assign(key.begin(), key.end());
+    if (!spot.any) {
+        return;
     }
+    const Key key = spot.leaf.key(spot.position);
+    const std::int32_t leaf = spot.leaf.number();
+    if (lastSpan_.known && lastSpan_.leaf == leaf && lastSpan_.position == spot.position &&
+        compareKeys(key, lastSpan_.key) == 0) {
+        return; // the same answer again
+    }
+    std::swap(spanBefore_, lastSpan_); // (the older key's buffer is reused)
+    lastSpan_.known = true;
+    lastSpan_.leaf = leaf;
+    lastSpan_.position = spot.position;
+    lastSpan_.key.assign(key.begin(), key.end());
 }
 
 Status EntryTree::findInPlace(Key key, const Entry*& entry) {
@@ -134,6 +166,7 @@ Status EntryTree::findSpan(Key key, std::optional<EntrySpan>& entry) {
     if (!spanSpotAgain(key, spot)) {
         if (Status s = findSpotFromRoot(key, spot); !s) {
             lastSpan_.known = false;
+            spanBefore_.known = false;
             return s;
         }
     }
@@ -218,17 +251,30 @@ Status EntryTree::firstAfterInPlace(Key key, const Entry*& entry) {
 
 Status EntryTree::firstAfterSpan(Key key, std::optional<EntrySpan>& entry) {
     entry.reset();
-    Spot spot;
-    const Status s = firstAfterSpot(key, spot);
-    if (!s) {
-        lastSpan_.known = false;
+    if (Status s = store_.refresh(); !s) {
         return s;
+    }
+    if (!store_.hasTree()) {
+        return Status::success();
+    }
+    Spot spot;
+    if (!spanNextAgain(key, spot)) {
+        PageView page;
+        Status s = rootView(page);
+        if (s) {
+            s = firstAfterSpotIn(page, key, spot);
+        }
+        if (!s) {
+            lastSpan_.known = false;
+            spanBefore_.known = false;
+            return s;
+        }
     }
     rememberSpan(spot);
     if (spot.any) {
         entry = spot.leaf.span(spot.position);
     }
-    return s;
+    return Status::success();
 }
 
 Status EntryTree::firstAfter(Key key, std::optional<Entry>& entry) {

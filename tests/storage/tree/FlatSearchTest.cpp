@@ -259,6 +259,64 @@ TEST(FlatSearchTest, TheSameKeyAgainFollowsChangesOfTheTree) {
     }
 }
 
+// Walks forward as NEXT in key order does, each step a first-after search from the entry the
+// step before found, with an exact search of some other entry between two steps (the row of
+// the key entry) and changes of the tree now and then (entries put in or taken out, just after
+// the position too): every step gives the model's next entry.
+TEST(FlatSearchTest, WalksFromTheLastAnswerFollowChangesOfTheTree) {
+    for (const bool everyPage : {true, false}) {
+        SCOPED_TRACE(everyPage ? "every page flat" : "every other page flat");
+        FlatServingStore store(everyPage);
+        EntryTree tree(store);
+        std::map<std::string, std::string> model;
+        std::mt19937 random(5150);
+        for (std::uint32_t n = 0; n < 3000; n += 3) {
+            const std::string key = keyFor(n);
+            model[key] = std::string(random() % 120, 'v');
+            ASSERT_TRUE(tree.insert(makeEntry(bytesOf(key), bytesOf(model[key]))).ok());
+        }
+        std::string position = keyFor(0);
+        int steps = 0;
+        for (;;) {
+            std::optional<EntrySpan> span;
+            ASSERT_TRUE(tree.firstAfterSpan(bytesOf(position), span).ok());
+            const auto expected = model.upper_bound(position);
+            ASSERT_EQ(span.has_value(), expected != model.end()) << steps;
+            if (!span) {
+                break;
+            }
+            ASSERT_EQ(textOf(span->key()), expected->first) << steps;
+            ASSERT_EQ(textOf(span->value()), expected->second) << steps;
+            position = expected->first;
+            ++steps;
+            // Another entry read between two steps.
+            const std::string other = keyFor(static_cast<std::uint32_t>(random() % 3000));
+            ASSERT_TRUE(tree.findSpan(bytesOf(other), span).ok());
+            ASSERT_EQ(span.has_value(), model.count(other) != 0);
+            // Now and then a change: an entry just after the position, or anywhere.
+            if (random() % 5 == 0) {
+                std::uint32_t n = 0;
+                for (int i = 0; i < 4; ++i) {
+                    n = (n << 8) |
+                        static_cast<std::uint8_t>(position[66 + static_cast<std::size_t>(i)]);
+                }
+                const std::uint32_t changed = random() % 2 == 0
+                                                  ? n + 1 + static_cast<std::uint32_t>(random() % 3)
+                                                  : static_cast<std::uint32_t>(random() % 3000);
+                const std::string key = keyFor(changed);
+                if (model.count(key) != 0) {
+                    ASSERT_TRUE(tree.remove(bytesOf(key)).ok());
+                    model.erase(key);
+                } else {
+                    model[key] = std::string(random() % 300, 'w');
+                    ASSERT_TRUE(tree.insert(makeEntry(bytesOf(key), bytesOf(model[key]))).ok());
+                }
+            }
+        }
+        EXPECT_GT(steps, 900);
+    }
+}
+
 // A child link that skips a level is refused through flat pages as through Pages.
 TEST(FlatSearchTest, BrokenLinksAreReportedThroughFlatPages) {
     FlatServingStore store(true);
