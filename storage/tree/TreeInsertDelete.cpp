@@ -197,6 +197,19 @@ Status EntryTree::insertNear(Entry&& entry, InsertHint& hint) {
     // A leaf reached through the hint got its estimate from the last insert, which computed
     // it; a leaf just descended to recomputes its own (the one read with it may be off).
     const std::uint32_t cost = entryCost(entry, false);
+    // A leaf (not the root) that splits keeps its number and its first `keep` entries, and its
+    // range then ends at the smallest key of the upper half: the bound a descent would find
+    // beside its separator afterwards.
+    const std::size_t keep = (size + 1) / 2;
+    std::vector<std::uint8_t> upperFirst;
+    const bool splits =
+        near && page.number != store_.rootNumber() && splitNeeded(hint.estimate + cost, size + 1);
+    if (splits) {
+        const Key first = position == keep  ? key
+                          : position < keep ? page.entries[keep - 1].key()
+                                            : page.entries[keep].key();
+        upperFirst.assign(first.begin(), first.end());
+    }
     const Status inserted =
         near ? insertIntoLeaf(page, position, std::move(entry), hint.estimate + cost)
              : insertInto(page, position, std::move(entry), -1);
@@ -204,12 +217,18 @@ Status EntryTree::insertNear(Entry&& entry, InsertHint& hint) {
         hint.reset();
         return inserted;
     }
-    if (page.level != 0 || page.entries.size() != size + 1) {
-        // The leaf split (or grew into the root): its range and its neighbours changed, so
-        // the next insert descends.
+    if (page.level == 0 && page.entries.size() == size + 1) {
+        hint.estimate = page.sizeEstimate;
+    } else if (splits && page.level == 0 && page.entries.size() == keep) {
+        // Split once: the hint goes on with the lower half.
+        hint.high = std::move(upperFirst);
+        hint.bounded = true;
+        hint.position = std::min(position, keep);
+        hint.estimate = page.sizeEstimate;
+    } else {
+        // Split more than once, or grown into the root: the next insert descends.
         hint.reset();
     }
-    hint.estimate = page.sizeEstimate;
     return Status::success();
 }
 Status EntryTree::splitIfNeeded(Page& page) {

@@ -49,6 +49,24 @@ void expectSamePages(const MemoryPageStore& expected, const MemoryPageStore& act
     }
 }
 
+// The hint after an insert describes what a descent finds: its low end leads to its leaf, and
+// its high end is the smallest key of the next leaf (separators equal smallest keys).
+void expectHintAsDescent(EntryTree& tree, const EntryTree::InsertHint& hint) {
+    if (!hint.known) {
+        return;
+    }
+    Page* page = nullptr;
+    ASSERT_TRUE(tree.descend(hint.low, 0, page).ok());
+    ASSERT_EQ(page->number, hint.leaf);
+    if (hint.bounded) {
+        ASSERT_TRUE(tree.descend(hint.high, 0, page).ok());
+        ASSERT_NE(page->number, hint.leaf);
+        ASSERT_FALSE(page->entries.empty());
+        const Key first = page->entries.front().key();
+        ASSERT_TRUE(std::equal(first.begin(), first.end(), hint.high.begin(), hint.high.end()));
+    }
+}
+
 void expectSound(MemoryPageStore& store) {
     CheckReport report;
     checkTree(store, report);
@@ -113,10 +131,31 @@ TEST(InsertNearTest, LeavesThePagesOfInsertsFromTheRootInEveryOrder) {
             const Entry entry = entryFor(rank * 3, length);
             ASSERT_TRUE(rootTree.insert(entry).ok());
             ASSERT_TRUE(nearTree.insertNear(Entry(entry), hint).ok());
+            expectHintAsDescent(nearTree, hint);
         }
         expectSamePages(fromRoot, near);
         expectSound(near);
     }
+}
+
+TEST(InsertNearTest, TheEntryAfterASplitGoesToTheHalfItBelongsTo) {
+    // Each entry is followed by its next neighbour: after a split the neighbour lies just above
+    // an entry that went to either half, often right at the cut.
+    MemoryPageStore fromRoot;
+    MemoryPageStore near;
+    EntryTree rootTree(fromRoot);
+    EntryTree nearTree(near);
+    EntryTree::InsertHint hint;
+    for (const std::uint32_t rank : shuffled(4000)) {
+        for (const std::uint32_t n : {rank * 3, rank * 3 + 1}) {
+            const Entry entry = entryFor(n, 40);
+            ASSERT_TRUE(rootTree.insert(entry).ok());
+            ASSERT_TRUE(nearTree.insertNear(Entry(entry), hint).ok());
+            expectHintAsDescent(nearTree, hint);
+        }
+    }
+    expectSamePages(fromRoot, near);
+    expectSound(near);
 }
 
 TEST(InsertNearTest, RunsBetweenOtherChangesMatchInsertsFromTheRoot) {
