@@ -231,6 +231,7 @@ Status EntryTree::insertNear(Entry&& entry, InsertHint& hint) {
     }
     return Status::success();
 }
+
 Status EntryTree::splitIfNeeded(Page& page) {
     if (!needsSplit(page)) {
         return Status::success();
