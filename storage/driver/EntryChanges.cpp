@@ -3,10 +3,15 @@
 namespace shv::storage {
 
 Status EntryChanges::insert(const Entry& entry) {
-    if (Status s = tree_.insert(entry); !s) {
+    return insert(Entry(entry));
+}
+
+Status EntryChanges::insert(Entry&& entry) {
+    std::vector<std::uint8_t> key(entry.key().begin(), entry.key().end());
+    if (Status s = tree_.insert(std::move(entry)); !s) {
         return s;
     }
-    steps_.push_back({{entry.key().begin(), entry.key().end()}, std::nullopt});
+    steps_.push_back({std::move(key), std::nullopt});
     return Status::success();
 }
 

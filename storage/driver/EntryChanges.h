@@ -14,6 +14,7 @@ public:
     explicit EntryChanges(EntryTree& tree) : tree_(tree) {}
 
     Status insert(const Entry& entry);
+    Status insert(Entry&& entry); // the same, taking the entry's bytes
     // Removes the entry with this key part; it must exist.
     Status remove(Key key);
     // Inserts or replaces.

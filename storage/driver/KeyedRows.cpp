@@ -27,12 +27,18 @@ Status adjustRowCount(KeyedTable& table, EntryChanges& changes, std::int32_t del
                                  bookkeepingValue(*value)));
 }
 
+// The row's entry, made in one buffer (a row is some 14.5 KB): its key, then the row as stored.
 Entry dataRowEntry(KeyedTable& table, std::uint32_t recordId, std::span<const std::uint8_t> row) {
-    std::vector<std::uint8_t> stored(row.begin(), row.end());
+    const DataRowKeyBytes key = dataRowKeyBytes({table.tableId, recordId});
+    Entry entry;
+    entry.bytes.reserve(key.size() + row.size());
+    entry.bytes.assign(key.begin(), key.end());
+    entry.bytes.insert(entry.bytes.end(), row.begin(), row.end());
+    entry.keyLength = static_cast<std::uint16_t>(key.size());
     if (table.oem) {
-        convertRowToOem(table.stored.fields, stored);
+        convertRowToOem(table.stored.fields, std::span(entry.bytes).subspan(key.size()));
     }
-    return makeEntry(dataRowKey({table.tableId, recordId}), stored);
+    return entry;
 }
 
 // The status a row change that failed with `failure` ends with. Its entry changes are taken back,
@@ -59,8 +65,8 @@ Status KeyedDriver::writeRow(DeclaredFile& file, bool append) {
         return s;
     }
     const std::uint32_t recordId = identifierFrom(identifier);
-    const std::vector<std::uint8_t> row(file.record.begin(),
-                                        file.record.begin() + table.usedLayout.recordLength);
+    // Nothing below changes the record buffer, so the row is read where it is.
+    const std::span<const std::uint8_t> row(file.record.data(), table.usedLayout.recordLength);
     EntryChanges changes(table.tree());
     std::vector<KeyBookkeepingChange> bookkeeping;
     Status s = keepKeysInStep(table, append ? RowChange::Append : RowChange::Add, std::nullopt,
@@ -83,7 +89,7 @@ Status KeyedDriver::writeRow(DeclaredFile& file, bool append) {
     if (!append) {
         releaseHold(table);
         table.current = recordId;
-        table.readImage = row;
+        table.readImage.assign(row.begin(), row.end());
         table.readWithoutMemos = false;
         table.memoImage.clear();
     }

@@ -51,6 +51,7 @@ public:
     // write mode. remove: 780 when missing, 1203 outside write mode. replace keeps the key
     // part and changes the value part (780 when missing). put inserts or replaces.
     Status insert(const Entry& entry);
+    Status insert(Entry&& entry); // the same, taking the entry's bytes
     Status remove(Key key);
     Status replace(const Entry& entry);
     Status put(const Entry& entry);
@@ -95,7 +96,7 @@ public:
 private:
     Status root(Page*& page);
     Status child(const Page& index, std::size_t position, Page*& page);
-    Status insertAt(const Entry& entry, std::uint8_t level, std::int32_t childNumber);
+    Status insertAt(Entry&& entry, std::uint8_t level, std::int32_t childNumber);
     // The leaf whose range holds `key`, found from the root; the hint gets its range.
     Status descendToLeaf(Key key, InsertHint& hint, Page*& leaf);
     // The entry goes in at `position` of `page`, where countBelow puts it (error 706 when the

@@ -81,6 +81,10 @@ Status readyToWrite(PageStore& store, const Entry& entry) {
 } // namespace
 
 Status EntryTree::insert(const Entry& entry) {
+    return insert(Entry(entry));
+}
+
+Status EntryTree::insert(Entry&& entry) {
     if (Status s = readyToWrite(store_, entry); !s) {
         return s;
     }
@@ -89,15 +93,16 @@ Status EntryTree::insert(const Entry& entry) {
             return s;
         }
     }
-    return insertAt(entry, 0, -1);
+    return insertAt(std::move(entry), 0, -1);
 }
 
-Status EntryTree::insertAt(const Entry& entry, std::uint8_t level, std::int32_t childNumber) {
+Status EntryTree::insertAt(Entry&& entry, std::uint8_t level, std::int32_t childNumber) {
     Page* page = nullptr;
     if (Status s = descend(entry.key(), level, page); !s) {
         return s;
     }
-    return insertInto(*page, countBelow(*page, entry.key()), Entry(entry), childNumber);
+    const std::size_t position = countBelow(*page, entry.key());
+    return insertInto(*page, position, std::move(entry), childNumber);
 }
 
 Status EntryTree::insertInto(Page& page, std::size_t position, Entry&& entry,
