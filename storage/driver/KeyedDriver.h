@@ -102,10 +102,8 @@ private:
     Status closeTable(DeclaredFile& file);
     Status transfer(DeclaredFile& file, std::string_view newName, bool move);
 
-    // Rows. findRow: the data row in its page (null when there is none; 36 when its length is
-    // not the record length), good until the tree is used again. storedRow: a copy of it in the
-    // program's character set. rowExists: whether there is one, without a copy.
-    Status findRow(KeyedTable& table, std::uint32_t recordId, const Entry*& row);
+    // Rows. storedRow: a copy of the data row in the program's character set (36 when its length
+    // is not the record length). rowExists: whether there is one, without a copy.
     Status storedRow(KeyedTable& table, std::uint32_t recordId,
                      std::optional<std::vector<std::uint8_t>>& row);
     Status rowExists(KeyedTable& table, std::uint32_t recordId, bool& exists);

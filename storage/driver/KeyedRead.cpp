@@ -38,20 +38,6 @@ Status dataRowInPage(KeyedTable& table, std::uint32_t recordId, std::optional<En
 
 } // namespace
 
-Status KeyedDriver::findRow(KeyedTable& table, std::uint32_t recordId, const Entry*& row) {
-    row = nullptr;
-    if (Status s = checked(
-            table, table.tree().findInPlace(dataRowKeyBytes({table.tableId, recordId}), row));
-        !s || row == nullptr) {
-        return s;
-    }
-    if (Status s = checkRowLength(table, row->value()); !s) {
-        row = nullptr;
-        return s;
-    }
-    return Status::success();
-}
-
 Status KeyedDriver::storedRow(KeyedTable& table, std::uint32_t recordId,
                               std::optional<std::vector<std::uint8_t>>& row) {
     row.reset();

@@ -118,9 +118,7 @@ private:
     Status rootView(PageView& page);
     Status childView(const PageView& index, std::size_t position, PageView& page);
     Status leafFor(Key key, PageView& leaf);
-    Status firstAfterIn(const PageView& page, Key key, const Entry*& entry);
     Status lastBeforeIn(const PageView& page, Key key, std::optional<Entry>& entry);
-    Status firstIn(PageView page, const Entry*& entry);
     Status lastIn(PageView page, std::optional<Entry>& entry);
     // Where the answer of a search lies: a leaf and the entry's position in it (`any` false when
     // nothing was found). The searches find it; their forms then hand the entry out.

@@ -555,7 +555,9 @@ Status PhysicalFile::readBytes(std::uint64_t offset, std::vector<std::uint8_t>& 
     if (length % format::kIoGranule != 0) {
         return Status::corrupt(treestatus::kReadLengthNotGranule);
     }
-    buffer.assign(length, 0);
+    // Only the bytes read are looked at (a short read says how many), so a buffer that is
+    // reused for the next page is not cleared first.
+    buffer.resize(length);
     const os::IoResult result = handle_->readAt(offset, buffer.data(), length);
     if (!result.ok()) {
         return Status::corrupt(treestatus::kReadFailed);
