@@ -71,6 +71,51 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image) {
 
 namespace {
 
+// The header of a page image as far as it frames the entry area: the stored and expanded
+// sizes, the entry count and level, and where the entry area starts.
+struct ImageHeader {
+    std::size_t stored = 0;
+    std::size_t expanded = 0;
+    std::size_t count = 0;
+    std::uint8_t level = 0;
+    std::uint16_t sizeEstimate = 0;
+    std::size_t prefix = 0; // header and child numbers
+};
+
+// 1477 when the rounded stored size differs from the image size (or the image is no page at
+// all), 1602 when the header and child numbers reach beyond the stored or expanded size.
+Status readHeader(std::span<const std::uint8_t> image, ImageHeader& header) {
+    if (image.size() < kPageHeaderSize || image.size() > kMaxPageBytes)
+        return Status::corrupt(fault::kStoredSizeMismatch);
+    header.stored = byteorder::loadLe16(image, kPageStoredSizeAt);
+    if (roundedSize(header.stored) != image.size())
+        return Status::corrupt(fault::kStoredSizeMismatch);
+    header.expanded = byteorder::loadLe16(image, kPageExpandedSizeAt);
+    header.sizeEstimate = byteorder::loadLe16(image, kPageSizeEstimateAt);
+    header.count = byteorder::loadLe16(image, kPageCountAt);
+    header.level = image[kPageLevelAt];
+    header.prefix = unpackedPrefix(header.level > 0, header.count);
+    // The header and child numbers must lie within the data part of the image.
+    if (header.prefix > header.expanded || header.prefix > header.stored)
+        return Status::corrupt(fault::kEntriesMisframed);
+    return Status::success();
+}
+
+// The first `wanted` bytes of the entry area (all of it when wanted is its length): in the
+// image itself, or unpacked into `unpacked` (522/530 for bad packing in the groups read).
+Status readArea(std::span<const std::uint8_t> image, const ImageHeader& header, std::size_t wanted,
+                std::vector<std::uint8_t>& unpacked, std::span<const std::uint8_t>& area) {
+    const std::size_t areaLength = header.expanded - header.prefix;
+    if (header.stored >= header.expanded) {
+        area = image.subspan(header.prefix, areaLength);
+        return Status::success();
+    }
+    const Status s = unpackAreaStart(image.subspan(header.prefix, header.stored - header.prefix),
+                                     areaLength, wanted, unpacked);
+    area = unpacked;
+    return s;
+}
+
 // What decoding a page image finds before its entries: the header fields, and the expanded
 // entry area (in the image itself, or unpacked into `unpacked`).
 struct ImageParts {
@@ -80,34 +125,16 @@ struct ImageParts {
     std::span<const std::uint8_t> area;
 };
 
-// The checks of a page image up to its entry framing, shared by both decoded forms: 1477 when
-// the rounded stored size differs from the image size, 1602 when the header and child numbers
-// reach beyond the stored or expanded size, 522/530 for bad packing.
+// The checks of a page image up to its entry framing, shared by both decoded forms.
 Status readImage(std::span<const std::uint8_t> image, std::vector<std::uint8_t>& unpacked,
                  ImageParts& parts) {
-    if (image.size() < kPageHeaderSize || image.size() > kMaxPageBytes)
-        return Status::corrupt(fault::kStoredSizeMismatch);
-    const std::size_t stored = byteorder::loadLe16(image, kPageStoredSizeAt);
-    if (roundedSize(stored) != image.size())
-        return Status::corrupt(fault::kStoredSizeMismatch);
-    const std::size_t expanded = byteorder::loadLe16(image, kPageExpandedSizeAt);
-    parts.sizeEstimate = byteorder::loadLe16(image, kPageSizeEstimateAt);
-    parts.count = byteorder::loadLe16(image, kPageCountAt);
-    parts.level = image[kPageLevelAt];
-    const std::size_t prefix = unpackedPrefix(parts.level > 0, parts.count);
-    // The header and child numbers must lie within the data part of the image.
-    if (prefix > expanded || prefix > stored)
-        return Status::corrupt(fault::kEntriesMisframed);
-    if (stored < expanded) {
-        if (Status s = unpackEntryArea(image.subspan(prefix, stored - prefix), expanded - prefix,
-                                       unpacked);
-            !s)
-            return s;
-        parts.area = unpacked;
-    } else {
-        parts.area = image.subspan(prefix, expanded - prefix);
-    }
-    return Status::success();
+    ImageHeader header;
+    if (Status s = readHeader(image, header); !s)
+        return s;
+    parts.sizeEstimate = header.sizeEstimate;
+    parts.count = header.count;
+    parts.level = header.level;
+    return readArea(image, header, header.expanded - header.prefix, unpacked, parts.area);
 }
 
 // The copies of the flat decode. The rest of an entry comes from the area, kChunk bytes at a
@@ -143,38 +170,20 @@ std::int32_t childAt(std::span<const std::uint8_t> image, std::size_t i) {
 
 Status decodeFirstKey(std::span<const std::uint8_t> image, std::uint8_t& level, std::size_t& count,
                       std::vector<std::uint8_t>& key) {
-    if (image.size() < kPageHeaderSize || image.size() > kMaxPageBytes)
-        return Status::corrupt(fault::kStoredSizeMismatch);
-    const std::size_t stored = byteorder::loadLe16(image, kPageStoredSizeAt);
-    if (roundedSize(stored) != image.size())
-        return Status::corrupt(fault::kStoredSizeMismatch);
-    const std::size_t expanded = byteorder::loadLe16(image, kPageExpandedSizeAt);
-    const std::size_t entries = byteorder::loadLe16(image, kPageCountAt);
-    const std::size_t prefix = unpackedPrefix(image[kPageLevelAt] > 0, entries);
-    if (prefix > expanded || prefix > stored)
-        return Status::corrupt(fault::kEntriesMisframed);
-    const std::size_t areaLength = expanded - prefix;
+    ImageHeader header;
+    if (Status s = readHeader(image, header); !s)
+        return s;
+    const std::size_t areaLength = header.expanded - header.prefix;
     std::vector<std::uint8_t> unpacked;
     std::span<const std::uint8_t> area;
-    // The first `wanted` bytes of the entry area.
-    auto readStart = [&](std::size_t wanted) {
-        if (stored >= expanded) {
-            area = image.subspan(prefix, areaLength);
-            return Status::success();
-        }
-        const Status s =
-            unpackAreaStart(image.subspan(prefix, stored - prefix), areaLength, wanted, unpacked);
-        area = unpacked;
-        return s;
-    };
     key.clear();
-    if (entries > 0) {
+    if (header.count > 0) {
         // The first entry is framed with both lengths and shares nothing.
         constexpr std::size_t kFraming = 5;
         const Status misframed = Status::corrupt(fault::kEntriesMisframed);
         if (areaLength < kFraming)
             return misframed;
-        if (Status s = readStart(kFraming); !s)
+        if (Status s = readArea(image, header, kFraming, unpacked, area); !s)
             return s;
         const std::uint8_t flags = area[0];
         const std::size_t length = byteorder::loadLe16(area, 1);
@@ -183,13 +192,13 @@ Status decodeFirstKey(std::span<const std::uint8_t> image, std::uint8_t& level, 
             (flags & framing::kSharedMask) != 0 || keyLength > length ||
             length > areaLength - kFraming)
             return misframed;
-        if (Status s = readStart(kFraming + keyLength); !s)
+        if (Status s = readArea(image, header, kFraming + keyLength, unpacked, area); !s)
             return s;
         key.assign(area.begin() + kFraming,
                    area.begin() + static_cast<std::ptrdiff_t>(kFraming + keyLength));
     }
-    level = image[kPageLevelAt];
-    count = entries;
+    level = header.level;
+    count = header.count;
     return Status::success();
 }
 

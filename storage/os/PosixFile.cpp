@@ -61,33 +61,12 @@ IoResult PosixFile::readAt(std::uint64_t offset, void* buffer, std::size_t lengt
 }
 
 IoResult PosixFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t length) {
-    if (!writable_) {
-        return {error::kAccessDenied, 0};
-    }
-    if (!fitsOffsets(offset, length)) {
-        return {kInvalidArgument, 0};
-    }
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t moved =
-            ::pwrite(fd_, bytes + done, length - done, static_cast<off_t>(offset + done));
-        if (moved < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return {handleError(errno), done};
-        }
-        if (moved == 0) {
-            return {error::kAccessDenied, done}; // no progress: counts as a short write
-        }
-        done += static_cast<std::size_t>(moved);
-    }
-    return {0, done};
+    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(buffer), length);
+    return writeGathered(offset, std::span<const std::span<const std::uint8_t>>(&bytes, 1));
 }
 
-// One pwritev per group of buffers the system takes at once; a short write goes on from
-// where it stopped, as writeAt() does.
+// One pwritev per group of buffers the system takes at once; a short write goes on from where
+// it stopped, and a write that makes no progress counts as a short write.
 IoResult PosixFile::writeGathered(std::uint64_t offset,
                                   std::span<const std::span<const std::uint8_t>> pieces) {
     if (!writable_) {

@@ -138,6 +138,7 @@ private:
     // entry after it in its leaf, when there is one there.
     bool spanNextAgain(Key key, Spot& spot);
     void rememberSpan(const Spot& spot);
+    Status handOutSpan(Status searched, const Spot& spot, std::optional<EntrySpan>& entry);
     Status firstAfterSpot(Key key, Spot& spot);
     Status firstAfterSpotIn(const PageView& page, Key key, Spot& spot);
     Status firstSpotIn(PageView page, Spot& spot);

@@ -154,6 +154,21 @@ Status EntryTree::findInPlace(Key key, const Entry*& entry) {
     return s;
 }
 
+// The end of a span search: its answer is remembered for the next search and handed out; a
+// failed search leaves nothing remembered.
+Status EntryTree::handOutSpan(Status searched, const Spot& spot, std::optional<EntrySpan>& entry) {
+    if (!searched) {
+        lastSpan_.known = false;
+        spanBefore_.known = false;
+        return searched;
+    }
+    rememberSpan(spot);
+    if (spot.any) {
+        entry = spot.leaf.span(spot.position);
+    }
+    return Status::success();
+}
+
 Status EntryTree::findSpan(Key key, std::optional<EntrySpan>& entry) {
     entry.reset();
     if (Status s = store_.refresh(); !s) {
@@ -163,18 +178,9 @@ Status EntryTree::findSpan(Key key, std::optional<EntrySpan>& entry) {
         return Status::success();
     }
     Spot spot;
-    if (!spanSpotAgain(key, spot)) {
-        if (Status s = findSpotFromRoot(key, spot); !s) {
-            lastSpan_.known = false;
-            spanBefore_.known = false;
-            return s;
-        }
-    }
-    rememberSpan(spot);
-    if (spot.any) {
-        entry = spot.leaf.span(spot.position);
-    }
-    return Status::success();
+    const Status searched =
+        spanSpotAgain(key, spot) ? Status::success() : findSpotFromRoot(key, spot);
+    return handOutSpan(searched, spot, entry);
 }
 
 Status EntryTree::find(Key key, std::optional<Entry>& entry) {
@@ -258,23 +264,15 @@ Status EntryTree::firstAfterSpan(Key key, std::optional<EntrySpan>& entry) {
         return Status::success();
     }
     Spot spot;
+    Status searched;
     if (!spanNextAgain(key, spot)) {
         PageView page;
-        Status s = rootView(page);
-        if (s) {
-            s = firstAfterSpotIn(page, key, spot);
-        }
-        if (!s) {
-            lastSpan_.known = false;
-            spanBefore_.known = false;
-            return s;
+        searched = rootView(page);
+        if (searched) {
+            searched = firstAfterSpotIn(page, key, spot);
         }
     }
-    rememberSpan(spot);
-    if (spot.any) {
-        entry = spot.leaf.span(spot.position);
-    }
-    return Status::success();
+    return handOutSpan(searched, spot, entry);
 }
 
 Status EntryTree::firstAfter(Key key, std::optional<Entry>& entry) {
