@@ -278,7 +278,8 @@ Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
     if ((page = cache_.find(number)) != nullptr) {
         return Status::success();
     }
-    // A page moved in this commit comes back as a changed page, to be written where it is.
+    // A page this commit holds as an image (moved, or a parent with a child number changed)
+    // comes back as a changed page, to be written where it is.
     const auto moved = changedImages_.find(number);
     const bool wasMoved = moved != changedImages_.end();
     if (!wasMoved) {
@@ -305,7 +306,7 @@ Status PhysicalFile::readPage(std::int32_t number, PageView& view) {
         return Status::success();
     }
     if (changedImages_.contains(number)) {
-        // A page moved in this commit is held only as a changed page from now on.
+        // A page this commit holds as an image is held only as a changed page from now on.
         Page* page = nullptr;
         if (Status s = loadPage(number, page); !s) {
             return s;
