@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace shv::storage {
 
@@ -117,23 +118,30 @@ Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expande
 
 Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expandedLength,
                        std::size_t wanted, std::vector<std::uint8_t>& area) {
-    area.clear();
-    area.reserve(std::min(wanted, expandedLength));
+    // The groups are read and checked as far as they reach `limit`; their bytes are written
+    // into the area sized once, as far as it goes.
+    const std::size_t limit = std::min(wanted, expandedLength);
+    area.resize(limit);
+    std::uint8_t* const out = area.data();
+    std::size_t size = 0; // what the groups read so far expand to
     std::size_t pos = 0;
-    while (area.size() < std::min(wanted, expandedLength)) {
+    std::optional<std::uint8_t> last; // the last byte expanded, for a repeat
+    while (size < limit) {
         std::size_t literal = 0;
-        const std::size_t room = expandedLength - area.size();
-        if (getCount(packed, pos, room, literal) != CountResult::Ok ||
+        if (getCount(packed, pos, expandedLength - size, literal) != CountResult::Ok ||
             literal > packed.size() - pos)
             return Status::corrupt(fault::kLiteralOverrun);
-        area.insert(area.end(), packed.begin() + static_cast<std::ptrdiff_t>(pos),
-                    packed.begin() + static_cast<std::ptrdiff_t>(pos + literal));
+        if (literal > 0) {
+            std::memcpy(out + size, packed.data() + pos, std::min(literal, limit - size));
+            last = packed[pos + literal - 1];
+        }
         pos += literal;
-        if (area.size() == expandedLength)
+        size += literal;
+        if (size == expandedLength)
             break;
 
         std::size_t repeat = 0;
-        switch (getCount(packed, pos, expandedLength - area.size(), repeat)) {
+        switch (getCount(packed, pos, expandedLength - size, repeat)) {
         case CountResult::Truncated:
             return Status::corrupt(fault::kLiteralOverrun);
         case CountResult::TooLarge:
@@ -142,10 +150,11 @@ Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expande
             break;
         }
         // A repeat needs a byte to repeat.
-        if (area.empty())
+        if (!last)
             return Status::corrupt(fault::kRepeatOverrun);
-        const std::uint8_t last = area.back();
-        area.insert(area.end(), repeat, last);
+        if (size < limit)
+            std::memset(out + size, *last, std::min(repeat, limit - size));
+        size += repeat;
     }
     return Status::success();
 }
