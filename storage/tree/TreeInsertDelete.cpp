@@ -78,6 +78,20 @@ Status readyToWrite(PageStore& store, const Entry& entry) {
     return store.refresh();
 }
 
+// What an insert checks and does before finding its page: readyToWrite(), and the tree made
+// when the file has none yet (`created` says so).
+Status readyToInsert(PageStore& store, const Entry& entry, bool& created) {
+    created = false;
+    if (Status s = readyToWrite(store, entry); !s) {
+        return s;
+    }
+    if (store.hasTree()) {
+        return Status::success();
+    }
+    created = true;
+    return store.createTree();
+}
+
 } // namespace
 
 Status EntryTree::insert(const Entry& entry) {
@@ -85,13 +99,9 @@ Status EntryTree::insert(const Entry& entry) {
 }
 
 Status EntryTree::insert(Entry&& entry) {
-    if (Status s = readyToWrite(store_, entry); !s) {
+    bool created = false;
+    if (Status s = readyToInsert(store_, entry, created); !s) {
         return s;
-    }
-    if (!store_.hasTree()) {
-        if (Status s = store_.createTree(); !s) {
-            return s;
-        }
     }
     return insertAt(std::move(entry), 0, -1);
 }
@@ -164,13 +174,11 @@ Status EntryTree::descendToLeaf(Key key, InsertHint& hint, Page*& leaf) {
 }
 
 Status EntryTree::insertNear(Entry&& entry, InsertHint& hint) {
-    if (Status s = readyToWrite(store_, entry); !s) {
+    bool created = false;
+    if (Status s = readyToInsert(store_, entry, created); !s) {
         return s;
     }
-    if (!store_.hasTree()) {
-        if (Status s = store_.createTree(); !s) {
-            return s;
-        }
+    if (created) {
         hint.reset();
     }
     const Key key = entry.key();
