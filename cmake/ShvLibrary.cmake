@@ -26,17 +26,21 @@ function(shv_subsystem_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# One GoogleTest program per test folder; every TEST becomes its own CTest case.
+# One GoogleTest program per test folder; every TEST becomes its own CTest case. QT_MAIN for
+# programs that drive widgets or paint.
 function(shv_test_program name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "QT_MAIN" "" "LINKS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
-    # A folder with its own TestMain.cpp (window tests need a QApplication) brings its main.
-    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
+    # Window tests need a QApplication for the whole program: QT_MAIN links the shared main
+    # of tests/support that makes one.
+    if(ARG_QT_MAIN)
+        target_link_libraries(${name} PRIVATE shv_qt_test_main)
+    else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     target_compile_definitions(${name} PRIVATE SHV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
