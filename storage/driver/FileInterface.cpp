@@ -265,6 +265,8 @@ Status FileInterface::finishTransaction(Operation operation) {
         if (first.ok() && !s.ok()) {
             first = s;
         }
+        // A failed commit has dropped the table's changes: its transaction is over as well.
+        table->state.clear(statebit::kTransaction);
     }
     for (DeclaredFile* table : tables) {
         if (table->state.has(statebit::kLocked)) {

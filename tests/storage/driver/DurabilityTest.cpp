@@ -53,6 +53,35 @@ TEST(FaultyDriverTest, FailedCommitReportsTheErrorAndKeepsTheCommittedState) {
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Cid"}));
 }
 
+TEST(FaultyDriverTest, AFailedCommitEndsTheTransaction) {
+    os::MemoryFileSystem memory;
+    os::FaultyFileSystem faulty(memory);
+    StorageSession session(faulty);
+    FileInterface& files = session.files();
+    Table t("people.shv");
+    ASSERT_EQ(files.create(t.file).error, 0);
+    ASSERT_EQ(files.open(t.file, kCatalogueMode).error, 0);
+    DeclaredFile* const tables[] = {&t.file};
+    ASSERT_EQ(files.logout(1, tables).error, 0);
+    t.person("Ann", "Oslo", 30);
+    ASSERT_EQ(files.add(t.file).error, 0);
+    constexpr int kNoSpace = 28;
+    faulty.failFrom(os::FaultyCall::kWrite, faulty.calls(os::FaultyCall::kWrite) + 1, kNoSpace);
+    EXPECT_EQ(files.commit().error, kNoSpace);
+    faulty.clearFaults();
+
+    // The changes are dropped and the table is out of the transaction: a new one can begin,
+    // and the table closes.
+    EXPECT_FALSE(files.transactionActive());
+    EXPECT_FALSE(t.file.state.has(statebit::kTransaction));
+    ASSERT_EQ(files.logout(1, tables).error, 0);
+    ASSERT_EQ(files.commit().error, 0);
+    std::uint32_t count = 9;
+    ASSERT_EQ(files.records(t.file, kFileOrder, count).error, 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(files.close(t.file).error, 0);
+}
+
 TEST_F(DriverTest, TableLockGivesExclusiveAccessUntilUnlocked) {
     Table t("people.shv");
     createAndOpen(t, kDenyNoneMode);
