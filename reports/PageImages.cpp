@@ -21,7 +21,17 @@ bool loadPage(const QString& file, QPicture& page, QSize& paper) {
     }
     const QByteArray bytes = input.readAll();
     constexpr qsizetype kHeader = sizeof(kMagic) + 8;
-    if (bytes.size() <= kHeader || !bytes.startsWith(QByteArray(kMagic, sizeof(kMagic)))) {
+    if (!bytes.startsWith(QByteArray(kMagic, sizeof(kMagic)))) {
+        // A plain picture file without the header is taken as a letter page.
+        QPicture plain;
+        if (!plain.load(file)) {
+            return false;
+        }
+        page = plain;
+        paper = kLetterPage;
+        return true;
+    }
+    if (bytes.size() <= kHeader) {
         return false;
     }
     QDataStream header(bytes.mid(sizeof(kMagic), 8));
@@ -62,8 +72,11 @@ QSize storedPageSize(const QString& file) {
         return {};
     }
     const QByteArray header = input.read(sizeof(kMagic) + 8);
-    if (header.size() != sizeof(kMagic) + 8 ||
-        !header.startsWith(QByteArray(kMagic, sizeof(kMagic)))) {
+    if (!header.startsWith(QByteArray(kMagic, sizeof(kMagic)))) {
+        QPicture plain;
+        return plain.load(file) ? kLetterPage : QSize();
+    }
+    if (header.size() != sizeof(kMagic) + 8) {
         return {};
     }
     QDataStream stream(header.mid(sizeof(kMagic)));
