@@ -1,7 +1,6 @@
 // shv create FILE [--force]: a new catalogue, made by the create steps of program start.
-#include "catalogue/BookDeclaration.h"
 #include "catalogue/BookRecord.h"
-#include "catalogue/DayNumber.h"
+#include "catalogue/CatalogueFile.h"
 #include "tools/shv/CommandSupport.h"
 #include "tools/shv/Commands.h"
 #include "tools/shv/Engine.h"
@@ -19,32 +18,27 @@ namespace {
 
 using storage::Status;
 
-// The create steps: CREATE the book table, OPEN it in mode 22h, ADD the header record (every
-// field cleared but the created stamp of today and now, and the changed stamp equal to it),
-// CLOSE.
+// The create steps of a new catalogue (CREATE, OPEN in mode 22h, ADD the header record, CLOSE),
+// shared with the window. The first failed step names what could not be done.
 Status createCatalogue(Engine& engine, const std::string& path, std::string& step) {
     catalogue::BookRecord MOV;
-    OpenTable table(engine, path, catalogue::bookEngineDeclaration());
-    table.bind(catalogue::recordBytes(MOV));
-    step = "cannot create";
-    if (Status s = table.files().create(table.file()); !s) {
-        return s;
-    }
-    step = "cannot open the new file";
-    if (Status s = table.open(catalogueOpenMode()); !s) {
-        return s;
-    }
-    MOV.clear();
-    const catalogue::LocalStamp stamp = catalogue::localNow();
-    MOV.CREATEDDATE() = stamp.date;
-    MOV.CREATEDTIME() = stamp.time;
-    MOV.CHANGED = MOV.CREATED;
-    step = "cannot add the header record to";
-    if (Status s = table.files().add(table.file()); !s) {
-        return s;
+    storage::DeclaredFile REELVARIUM;
+    catalogue::declareReelvarium(REELVARIUM, MOV, path);
+    const catalogue::CreateOutcome outcome =
+        catalogue::createCatalogueFile(engine.files(), REELVARIUM, MOV);
+    if (!outcome.errors.empty()) {
+        const catalogue::CheckedError& first = outcome.errors.front();
+        if (first.caption == catalogue::kCantCreateFile) {
+            step = "cannot create";
+        } else if (first.caption == catalogue::kCantOpenNewFile) {
+            step = "cannot open the new file";
+        } else {
+            step = "cannot add the header record to";
+        }
+        return Status{first.error.code, first.error.fileErrorCode};
     }
     step = "cannot close";
-    return table.close();
+    return outcome.closed;
 }
 
 // Makes the directory entry of a rename or link durable.

@@ -1,0 +1,130 @@
+#include "catalogue/CatalogueLoad.h"
+
+#include "catalogue/CatalogueFile.h"
+
+#include <vector>
+
+namespace shv::catalogue {
+
+namespace error = storage::error;
+
+QueueStatus INSERTQUEUE(CatalogueLists& lists, const BookRecord& MOV, RecordPosition position,
+                        bool LISTBYSTARS) {
+    lists.ALL = AllEntry{};
+    lists.ALL.CATEGORY = MOV.CATEGORY.view();
+    lists.ALL.POINTER = position;
+    lists.ALL.TITLEKEY = MOV.TITLEKEY.view();
+    lists.ALL.STARKEY = MOV.AUTHORKEY.view();
+    return LISTBYSTARS ? lists.ALLQUEUE.add(&AllEntry::STARKEY)
+                       : lists.ALLQUEUE.add(&AllEntry::TITLEKEY);
+}
+
+QueueStatus addCategory(CatalogueLists& lists, const FixedString<80>& category, bool* inserted) {
+    if (inserted != nullptr) {
+        *inserted = false;
+    }
+    if (category.isBlank()) {
+        return QueueStatus::Ok;
+    }
+    lists.CAT.CATEGORY = category;
+    if (lists.CATEGORYQUEUE.get(&CategoryEntry::CATEGORY) == QueueStatus::Ok) {
+        return QueueStatus::Ok;
+    }
+    lists.CAT.CATEGORY = category;
+    const QueueStatus added = lists.CATEGORYQUEUE.add(&CategoryEntry::CATEGORY);
+    if (inserted != nullptr) {
+        *inserted = added == QueueStatus::Ok;
+    }
+    return added;
+}
+
+QueueStatus addAuthor(CatalogueLists& lists, const FixedString<80>& author) {
+    if (author.isBlank()) {
+        return QueueStatus::Ok;
+    }
+    lists.AUT.AUTHOR = author;
+    if (lists.AUTHORQUEUE.get(&AuthorEntry::AUTHOR) == QueueStatus::Ok) {
+        return QueueStatus::Ok;
+    }
+    lists.AUT.AUTHOR = author;
+    return lists.AUTHORQUEUE.add(&AuthorEntry::AUTHOR);
+}
+
+RecordPosition currentPosition(storage::FileInterface& files, storage::DeclaredFile& REELVARIUM) {
+    std::uint32_t recordId = 0;
+    if (!files.pointer(REELVARIUM, storage::kFileOrder, recordId)) {
+        return 0;
+    }
+    return static_cast<RecordPosition>(recordId);
+}
+
+CatalogueWalk walkCatalogue(storage::FileInterface& files, storage::DeclaredFile& REELVARIUM,
+                            BookRecord& MOV,
+                            const std::function<void(RecordPosition position)>& visit) {
+    CatalogueWalk walk;
+    storage::DeclaredFile* const tables[] = {&REELVARIUM};
+    walk.transaction = files.logout(1, tables);
+    const bool inTransaction = walk.transaction.ok();
+
+    files.set(REELVARIUM);
+    // The first record in record order is the header record: read and passed over. The records
+    // to purge are noted during the walk and deleted after it, still inside the transaction:
+    // deleting the row a record-order walk stands on, in a transaction, can leave the engine's
+    // tree inconsistent at the commit.
+    std::vector<std::uint32_t> purge;
+    storage::Status read = files.next(REELVARIUM);
+    while (read.ok()) {
+        read = files.next(REELVARIUM);
+        if (!read.ok()) {
+            break;
+        }
+        const RecordPosition position = currentPosition(files, REELVARIUM);
+        if (MOV.DELETED != 0 || MOV.TITLE.isBlank()) {
+            purge.push_back(static_cast<std::uint32_t>(position));
+            continue;
+        }
+        ++walk.books;
+        visit(position);
+    }
+    for (const std::uint32_t recordId : purge) {
+        if (files.get(REELVARIUM, recordId) && files.deleteRow(REELVARIUM)) {
+            ++walk.purged;
+        } else {
+            ++walk.purgeFailures;
+        }
+    }
+    if (read.error != error::kRecordNotAvailable) {
+        walk.reading = read;
+    }
+    if (inTransaction) {
+        // A failed commit drops the purge (and ends the transaction); the next load purges
+        // again, and the lists hold only live books either way.
+        walk.committed = files.commit();
+    }
+    return walk;
+}
+
+LoadOutcome loadCatalogue(storage::FileInterface& files, storage::DeclaredFile& REELVARIUM,
+                          BookRecord& MOV, CatalogueLists& lists, ActiveList& active) {
+    LoadOutcome outcome;
+    active.referToAll(ActiveList::DisplayField::TITLEKEY);
+    lists.CATEGORYQUEUE.clear();
+    lists.AUTHORQUEUE.clear();
+    outcome.opened = files.open(REELVARIUM, kCatalogueOpenMode);
+    lists.ALLQUEUE.clear();
+    lists.TABQUEUE.clear();
+    if (!outcome.loaded()) {
+        return outcome;
+    }
+    outcome.walk = walkCatalogue(files, REELVARIUM, MOV, [&](RecordPosition position) {
+        noteError(outcome.errors, "Can't Add Category",
+                  OperationError::of(addCategory(lists, MOV.CATEGORY)));
+        noteError(outcome.errors, "Can't Add Author",
+                  OperationError::of(addAuthor(lists, MOV.AUTHOR)));
+        (void)INSERTQUEUE(lists, MOV, position, false);
+    });
+    outcome.TOTALENTRIES = static_cast<std::int32_t>(lists.ALLQUEUE.records());
+    return outcome;
+}
+
+} // namespace shv::catalogue
