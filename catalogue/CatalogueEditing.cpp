@@ -255,8 +255,8 @@ void OpenCatalogue::DELETEPENDINGADD() {
     } else {
         removeFromLists(PENDINGADD_);
     }
-    if (inTransaction) {
-        (void)files_.commit();
+    if (inTransaction && !files_.commit().ok() && files_.transactionActive()) {
+        (void)files_.rollback(); // the pending record stays and the next load purges it
     }
     PENDINGADD_ = 0;
     setNewCommands(true);

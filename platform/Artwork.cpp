@@ -1,11 +1,17 @@
 #include "platform/Artwork.h"
 
+#include "platform/Fonts.h"
+
 #include <QFile>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <mutex>
+#include <optional>
 
 // The resources live in a static library: nothing would pull them into a program unless they
 // are registered by name (outside any namespace, as Qt requires).
@@ -17,26 +23,85 @@ namespace shv::platform {
 
 namespace {
 
-// Every picture is compiled in under this prefix, aliased by its lower-case file name.
-QString resourcePath(QStringView fileName) {
+const QColor letterColour(0x1f, 0x3a, 0x70);
+constexpr int letterTileSide = 16;
+constexpr int pointerSide = 32;
+constexpr QPoint pointerHotSpot(12, 12);
+
+QString resourcePath(QStringView name) {
     static std::once_flag registered;
     std::call_once(registered, registerArtworkResources);
-    return QStringLiteral(":/artwork/") + fileName.toString().trimmed().toLower();
+    return QStringLiteral(":/artwork/") + name.toString().trimmed().toLower();
 }
 
-QImage render(const QString& path, QSize devicePixels) {
-    QImage image(devicePixels, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        return image;
+// The letter of an index button's file name: "LA.ICO" is A, "KA.ICO" and "K.ICO" are K, "B.ICO"
+// is B.
+std::optional<QChar> indexLetter(QStringView fileName) {
+    const QString name = fileName.toString().trimmed().toUpper();
+    if (!name.endsWith(QLatin1String(".ICO"))) {
+        return std::nullopt;
     }
-    image.fill(Qt::transparent);
+    const QString stem = name.chopped(4);
+    if (stem == QLatin1String("LA")) {
+        return QChar(u'A');
+    }
+    if (stem == QLatin1String("KA")) {
+        return QChar(u'K');
+    }
+    if (stem.size() == 1 && stem[0] >= u'A' && stem[0] <= u'Z') {
+        return stem[0];
+    }
+    return std::nullopt;
+}
+
+QImage blankImage(QSize devicePixels) {
+    QImage image(devicePixels, QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull()) {
+        image.fill(Qt::transparent);
+    }
+    return image;
+}
+
+void drawSvg(QImage& image, const QString& path) {
     QSvgRenderer renderer(path);
     if (!renderer.isValid()) {
-        return {};
+        image = QImage();
+        return;
     }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
+}
+
+// The letter is drawn as an outline path centred on its own ink, so every letter sits in the
+// middle of its tile whatever the font's side bearings.
+void drawLetter(QImage& image, QChar letter) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = mappedFont(QStringLiteral("Arial"), 8, true);
+    font.setPixelSize(std::max(1, image.height() * 10 / 16));
+    QPainterPath path;
+    path.addText(0, 0, font, QString(letter));
+    const QRectF ink = path.boundingRect();
+    // The tile's lower edge has a gold rule: the letter stands a little above the middle.
+    const QPointF centre(image.width() / 2.0, image.height() * 7.2 / 16);
+    path.translate(centre - ink.center());
+    painter.fillPath(path, letterColour);
+}
+
+QImage render(QStringView fileName, QSize devicePixels) {
+    QImage image = blankImage(devicePixels);
+    if (image.isNull()) {
+        return image;
+    }
+    if (const auto letter = indexLetter(fileName)) {
+        drawSvg(image, resourcePath(u"letter-tile"));
+        if (!image.isNull()) {
+            drawLetter(image, *letter);
+        }
+        return image;
+    }
+    drawSvg(image, resourcePath(fileName));
     return image;
 }
 
@@ -57,46 +122,44 @@ QImage faded(const QImage& image) {
 // high-density screens instead of being scaled up from one bitmap.
 class ArtworkIconEngine : public QIconEngine {
 public:
-    explicit ArtworkIconEngine(QString path) : path_(std::move(path)) {}
+    explicit ArtworkIconEngine(QString fileName) : fileName_(std::move(fileName)) {}
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state*/,
-                         qreal scale) override {
-        const QSize devicePixels = (QSizeF(size) * scale).toSize();
-        QImage image = render(path_, devicePixels);
+    // Asked in device pixels; QIcon marks the density of the result itself.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state*/) override {
+        QImage image = render(fileName_, size);
         if (image.isNull()) {
             return {};
         }
         if (mode == QIcon::Disabled) {
             image = faded(image);
         }
-        QPixmap pixmap = QPixmap::fromImage(image);
-        pixmap.setDevicePixelRatio(scale);
-        return pixmap;
+        return QPixmap::fromImage(image);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
         const qreal scale = painter->device()->devicePixelRatioF();
-        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+        QPixmap drawn = pixmap((QSizeF(rect.size()) * scale).toSize(), mode, state);
+        drawn.setDevicePixelRatio(scale);
+        painter->drawPixmap(rect, drawn);
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
 
-    QIconEngine* clone() const override { return new ArtworkIconEngine(path_); }
+    QIconEngine* clone() const override { return new ArtworkIconEngine(fileName_); }
 
     QString key() const override { return QStringLiteral("shv-artwork"); }
 
 private:
-    QString path_;
+    QString fileName_;
 };
 
 } // namespace
 
 bool hasArtwork(QStringView fileName) {
+    if (indexLetter(fileName).has_value()) {
+        return true;
+    }
     return !fileName.trimmed().isEmpty() && QFile::exists(resourcePath(fileName));
 }
 
@@ -104,10 +167,13 @@ QIcon artworkIcon(QStringView fileName) {
     if (!hasArtwork(fileName)) {
         return {};
     }
-    return QIcon(new ArtworkIconEngine(resourcePath(fileName)));
+    return QIcon(new ArtworkIconEngine(fileName.toString()));
 }
 
 QSize artworkNaturalSize(QStringView fileName) {
+    if (indexLetter(fileName).has_value()) {
+        return {letterTileSide, letterTileSide};
+    }
     if (!hasArtwork(fileName)) {
         return {};
     }
@@ -118,14 +184,23 @@ QPixmap artworkPixmap(QStringView fileName, QSize logicalSize, qreal devicePixel
     if (!hasArtwork(fileName) || logicalSize.isEmpty() || devicePixelRatio <= 0) {
         return {};
     }
-    const QImage image =
-        render(resourcePath(fileName), (QSizeF(logicalSize) * devicePixelRatio).toSize());
+    const QImage image = render(fileName, (QSizeF(logicalSize) * devicePixelRatio).toSize());
     if (image.isNull()) {
         return {};
     }
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
+}
+
+QCursor magnifierPointer() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    const QPixmap pixmap = artworkPixmap(u"magnify.cur", QSize(pointerSide, pointerSide), ratio);
+    if (pixmap.isNull()) {
+        return QCursor(Qt::CrossCursor);
+    }
+    return QCursor(pixmap, pointerHotSpot.x(), pointerHotSpot.y());
 }
 
 } // namespace shv::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
@@ -8,8 +9,14 @@
 namespace shv::platform {
 
 // The program's own pictures, drawn for it as vector art and compiled in. They are looked up by
-// the file names the layouts use ("book.ico", "save.ICO", "LA.ICO", "noimage.gif", ...), without
-// regard to letter case. An unknown name gives a null icon or pixmap.
+// the file names the windows use, without regard to letter case; an unknown name gives a null
+// icon or pixmap:
+//   "book.ico" (the program and Add), "bookcopy.ico", "cancel.ico", "save.ico", "undo.ico",
+//   "bookfind.ico", "write.ico", "aabook.ico" (the tool bar), "present.ico" (given away),
+//   "noimage.gif" (no picture), "book.bmp" (the start-up emblem), "quillon.gif" (the maker's
+//   logo), "print.ico", "exit.ico", "zoom.ico" (the report preview), "magnify.cur" (its
+//   pointer), the index letters "LA.ICO" (A), "B.ICO" ... "Z.ICO" ("KA.ICO" also names K), and
+//   "shelvarium.svg", the application icon.
 QIcon artworkIcon(QStringView fileName);
 // Rendered at the given size in logical pixels for a screen of the given density.
 QPixmap artworkPixmap(QStringView fileName, QSize logicalSize, qreal devicePixelRatio);
@@ -17,5 +24,7 @@ QPixmap artworkPixmap(QStringView fileName, QSize logicalSize, qreal devicePixel
 QSize artworkNaturalSize(QStringView fileName);
 // Whether the name is one of the program's pictures.
 bool hasArtwork(QStringView fileName);
+// The magnifying glass with a plus that points at report pages, hot spot in its lens.
+QCursor magnifierPointer();
 
 } // namespace shv::platform

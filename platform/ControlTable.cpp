@@ -25,8 +25,11 @@ namespace shv::platform {
 
 namespace {
 
-// Pixels an icon keeps clear of its button's border.
-constexpr int iconMargin = 6;
+// Pixels an icon keeps clear of its button's border; small picture buttons keep less, so their
+// picture stays readable.
+int iconMargin(int side) {
+    return side >= 30 ? 6 : 4;
+}
 
 QString withoutMnemonic(QString text) {
     text.replace(QLatin1String("&&"), QLatin1String("\x01"));
@@ -366,7 +369,8 @@ void ControlTable::applyGeometry(const Control& control) const {
     widget->setGeometry(QRect(pixels.topLeft(), size));
     if (auto* button = qobject_cast<QAbstractButton*>(widget);
         button != nullptr && !button->icon().isNull() && button->text().isEmpty()) {
-        const int side = std::max(8, std::min(size.width(), size.height()) - iconMargin);
+        const int shorter = std::min(size.width(), size.height());
+        const int side = std::max(8, shorter - iconMargin(shorter));
         button->setIconSize(QSize(side, side));
     }
 }

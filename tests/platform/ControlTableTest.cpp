@@ -146,8 +146,8 @@ TEST(ControlTable, TabOrderFollowsFieldNumbers) {
         order << QApplication::focusWidget()->objectName();
     }
     // Field numbers 22, 23, 24, 25, 26, 27 (the last is on the hidden tab, so skipped).
-    EXPECT_EQ(order, (QStringList{"?MOV:DATELENT", "?MOV:VALUE", "?IGNORECASE", "?CANCEL", "?OK",
-                                  "?A"}));
+    EXPECT_EQ(order,
+              (QStringList{"?MOV:DATELENT", "?MOV:VALUE", "?IGNORECASE", "?CANCEL", "?OK", "?A"}));
 }
 
 TEST(ControlTable, EntriesTakeTheLimitAndFilterOfTheirPicture) {
