@@ -22,10 +22,12 @@ template <std::size_t N> double toDouble(std::span<const std::uint8_t, N> bytes)
     return negative ? -value : value;
 }
 
-template <std::size_t N> void fromDouble(double value, std::span<std::uint8_t, N> bytes) {
+template <std::size_t N> bool fromDouble(double value, std::span<std::uint8_t, N> bytes) {
     std::fill(bytes.begin(), bytes.end(), 0);
-    if (value == 0.0 || !std::isfinite(value))
-        return;
+    if (!std::isfinite(value))
+        return false;
+    if (value == 0.0)
+        return true;
     constexpr int mantissaBits = 8 * (static_cast<int>(N) - 1);
     const bool negative = value < 0;
     int binaryExponent = 0;
@@ -36,12 +38,15 @@ template <std::size_t N> void fromDouble(double value, std::span<std::uint8_t, N
         ++binaryExponent;
     }
     const int exponent = binaryExponent + 128;
-    if (exponent < 1 || exponent > 255)
-        return;
+    if (exponent > 255)
+        return false;
+    if (exponent < 1)
+        return true; // too small: 0
     for (std::size_t i = 0; i + 1 < N; ++i)
         bytes[i] = static_cast<std::uint8_t>(mantissa >> (8 * i));
     bytes[N - 2] = static_cast<std::uint8_t>((bytes[N - 2] & 0x7F) | (negative ? 0x80 : 0));
     bytes[N - 1] = static_cast<std::uint8_t>(exponent);
+    return true;
 }
 
 } // namespace
@@ -52,11 +57,11 @@ double bfloat4ToDouble(std::span<const std::uint8_t, 4> bytes) {
 double bfloat8ToDouble(std::span<const std::uint8_t, 8> bytes) {
     return toDouble<8>(bytes);
 }
-void doubleToBFloat4(double value, std::span<std::uint8_t, 4> bytes) {
-    fromDouble<4>(value, bytes);
+bool doubleToBFloat4(double value, std::span<std::uint8_t, 4> bytes) {
+    return fromDouble<4>(value, bytes);
 }
-void doubleToBFloat8(double value, std::span<std::uint8_t, 8> bytes) {
-    fromDouble<8>(value, bytes);
+bool doubleToBFloat8(double value, std::span<std::uint8_t, 8> bytes) {
+    return fromDouble<8>(value, bytes);
 }
 
 } // namespace shv::exchange

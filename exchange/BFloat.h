@@ -13,9 +13,9 @@ namespace shv::exchange {
 double bfloat4ToDouble(std::span<const std::uint8_t, 4> bytes);
 double bfloat8ToDouble(std::span<const std::uint8_t, 8> bytes);
 
-// A value outside the range of the format, an infinity or a NaN is stored as 0; values too
-// small for it become 0 too.
-void doubleToBFloat4(double value, std::span<std::uint8_t, 4> bytes);
-void doubleToBFloat8(double value, std::span<std::uint8_t, 8> bytes);
+// Values too small for the format become 0. A value beyond its range, an infinity or a NaN is
+// stored as 0 and answers false: it does not fit.
+bool doubleToBFloat4(double value, std::span<std::uint8_t, 4> bytes);
+bool doubleToBFloat8(double value, std::span<std::uint8_t, 8> bytes);
 
 } // namespace shv::exchange

@@ -17,10 +17,16 @@ struct ConversionError {
     std::string file;           // the file the error happened on
     std::string_view operation; // "OPEN", "CREATE", "NEXT", "APPEND", "FLUSH", "BUILD", "CLOSE"
     int fileErrorCode = 0;      // for error 90: the engine's status number
+    // Where the source went wrong, when the conversion can tell ("the value 123456789 in line
+    // 3, column 3 does not fit its field"); empty otherwise.
+    std::string detail;
 
     bool ok() const { return code == storage::error::kNone; }
-    // "Error: " followed by the error's text, as the conversions report it.
-    std::string message() const { return "Error: " + text; }
+    // "Error: " followed by the error's text, as the conversions report it, and the detail on
+    // a line of its own.
+    std::string message() const {
+        return "Error: " + text + (detail.empty() ? std::string() : "\n" + detail);
+    }
 
     // The last error of a file operation. An operating-system number without a text of the
     // file interface (3, a missing directory) gets the system's description instead.

@@ -35,7 +35,10 @@ struct ConversionResult {
 //
 // Beyond the plain loop, so that a damaged source cannot loop forever and a failure is never
 // reported as success:
-// - a NEXT that fails with any error other than 33 ends the loop and is reported;
+// - a NEXT that fails with any error other than 33 ends the loop and is reported; FROMCSV says
+//   where a number that does not fit its field stands (the driver fails the read with 36);
+// - FROMCSV reads a text whose lines end with a line feed alone line by line, as spreadsheets
+//   on Linux and macOS write them;
 // - the FLUSH and the CLOSE of the file being written are examined (they write what the
 //   buffers still hold), and so is the BUILD of a new catalogue's keys.
 // What both conversions hold: the file interface, the window's events, the two record buffers
@@ -84,6 +87,12 @@ public:
     // Makes the catalogue TARGETNAME (an existing book table in it is replaced by an empty one)
     // from every line of the comma-delimited file SOURCENAME, then builds its keys.
     ConversionResult run(const std::string& SOURCENAME, const std::string& TARGETNAME);
+
+private:
+    // Gives REELCSV a line feed as its end of record when its text ends lines so.
+    void matchLineEnds();
+    // After a failed NEXT: where the value stands that does not fit its field, if that was it.
+    void describeMisfit();
 };
 
 } // namespace shv::exchange

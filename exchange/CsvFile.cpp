@@ -64,6 +64,7 @@ void CsvFile::resetState() {
     currentOffset_ = 0;
     currentLength_ = 0;
     hasCurrent_ = false;
+    misfit_.reset();
     readOnly_ = false;
     shared_ = false;
     exclusive_ = false;

@@ -47,6 +47,9 @@ namespace shv::exchange {
 // - SEND on a closed file is 37 (a file's options exist only while it is open).
 // - PUT is not offered (80): a rewritten record of another length would overlap the records
 //   after it.
+// - A number that does not fit its field (too large for it, or negative in an unsigned one)
+//   fails NEXT and GET with 36 rather than being stored as another value; misfit() then says
+//   where it stands. The sequence ends there, as after any failed read.
 class CsvFile {
 public:
     // `record` is the declaration's record buffer; it must hold the record length (else 47).
@@ -119,6 +122,18 @@ public:
     // length changed, so it is not offered either.
     storage::Status put() const { return unsupported(); }
 
+    // Where the value stands that failed the last NEXT or GET with 36.
+    struct Misfit {
+        std::uint64_t line = 0; // from 1: the line feeds before the value, plus one
+        std::size_t column = 0; // the value's place in its record, from 1
+        std::string text;       // the value as written (its first characters)
+    };
+    const std::optional<Misfit>& misfit() const { return misfit_; }
+
+    // The first bytes of the file (as many as one read window holds), for a caller that looks
+    // at how the text is laid out before reading it.
+    storage::Status leadingText(std::span<const std::uint8_t>& bytes);
+
     bool isOpen() const { return file_ != nullptr; }
     const CsvOptions& options() const { return options_; }
     const CsvBuffer& buffer() const { return buffer_; }
@@ -147,6 +162,8 @@ private:
     // The bytes [offset, offset + length) of the file, from the buffer when QUICKSCAN allows.
     int bytesAt(std::uint64_t offset, std::size_t length, std::span<const std::uint8_t>& bytes);
     int refreshSize();
+    // The line of the byte at `offset`: the line feeds before it, plus one.
+    int lineAt(std::uint64_t offset, std::uint64_t& line);
     void resetState();
 
     CsvDeclaration declaration_;
@@ -168,6 +185,7 @@ private:
     std::uint64_t currentOffset_ = 0;
     std::uint64_t currentLength_ = 0;
     bool hasCurrent_ = false;
+    std::optional<Misfit> misfit_;
     bool readOnly_ = false;
     bool shared_ = false;
     bool exclusive_ = false;

@@ -53,8 +53,37 @@ int CsvFile::refreshSize() {
     return 0;
 }
 
+int CsvFile::lineAt(std::uint64_t offset, std::uint64_t& line) {
+    line = 1;
+    const std::size_t chunk = std::max<std::size_t>(buffer_.size(), 1);
+    for (std::uint64_t at = 0; at < offset;) {
+        std::span<const std::uint8_t> bytes;
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, offset - at));
+        if (const int failure = bytesAt(at, length, bytes))
+            return failure;
+        if (bytes.empty())
+            break;
+        line += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        at += bytes.size();
+    }
+    return 0;
+}
+
+Status CsvFile::leadingText(std::span<const std::uint8_t>& bytes) {
+    bytes = {};
+    if (!file_)
+        return Status::failure(error::kFileNotOpen);
+    if (const int failure = refreshSize())
+        return Status::failure(failure);
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(windowSize(), fileSize_));
+    if (length == 0)
+        return Status::success();
+    return Status::failure(bytesAt(0, length, bytes));
+}
+
 Status CsvFile::readAt(std::uint64_t offset) {
     hasCurrent_ = false;
+    misfit_.reset();
     if (const int failure = refreshSize())
         return Status::failure(failure);
     if (offset >= fileSize_)
@@ -82,9 +111,17 @@ Status CsvFile::readAt(std::uint64_t offset) {
         }
         return more;
     });
-    const std::uint64_t length = codec_.decode(text, record_);
+    std::optional<CsvMisfit> misfit;
+    const std::uint64_t length = codec_.decode(text, record_, &misfit);
     if (readFailure != 0)
         return Status::failure(readFailure);
+    if (misfit) {
+        Misfit where{0, misfit->column, std::move(misfit->text)};
+        if (const int failure = lineAt(misfit->position, where.line))
+            return Status::failure(failure);
+        misfit_ = std::move(where);
+        return Status::failure(error::kInvalidDataFile);
+    }
     currentOffset_ = offset;
     currentLength_ = length;
     hasCurrent_ = true;

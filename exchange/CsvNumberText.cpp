@@ -49,10 +49,12 @@ void increment(std::string& digits) {
 
 } // namespace
 
-void storeDecimal(const DecimalNumber& number, int places, std::span<std::uint8_t> bytes) {
+bool storeDecimal(const DecimalNumber& number, int places, std::span<std::uint8_t> bytes) {
     storeZero(bytes);
-    if (bytes.empty() || number.digits.empty())
-        return;
+    if (number.digits.empty())
+        return true;
+    if (bytes.empty())
+        return false;
     const std::int64_t capacity = 2 * static_cast<std::int64_t>(bytes.size()) - 1;
     const auto length = static_cast<std::int64_t>(number.digits.size());
     // The stored digits are the value times 10^places: digits x 10^shift.
@@ -60,32 +62,42 @@ void storeDecimal(const DecimalNumber& number, int places, std::span<std::uint8_
     std::string kept;
     if (shift >= 0) {
         if (length + shift > capacity)
-            return; // too large for the field
+            return false; // too large for the field
         kept = number.digits + std::string(static_cast<std::size_t>(shift), '0');
     } else {
         const std::int64_t dropped = -shift;
         if (dropped > length)
-            return; // the first dropped digit is a leading zero: rounds to zero
+            return true; // the first dropped digit is a leading zero: rounds to zero
         kept = number.digits.substr(0, static_cast<std::size_t>(length - dropped));
         if (number.digits[static_cast<std::size_t>(length - dropped)] >= '5')
             increment(kept);
         kept.erase(0, std::min(kept.find_first_not_of('0'), kept.size()));
         if (kept.empty())
-            return;
+            return true; // rounds to zero
         if (static_cast<std::int64_t>(kept.size()) > capacity)
-            return;
+            return false; // rounding carried it past the field's digits
     }
     kept.insert(0, static_cast<std::size_t>(capacity) - kept.size(), '0');
-    if (!storage::packDecimal(bytes, number.negative, kept))
+    if (!storage::packDecimal(bytes, number.negative, kept)) {
         storeZero(bytes);
+        return false;
+    }
+    return true;
 }
 
-double toDouble(const DecimalNumber& number) {
+std::optional<double> toDouble(const DecimalNumber& number) {
     if (number.digits.empty())
         return 0.0;
     std::string text = number.digits + "e" + std::to_string(number.exponent);
     double value = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range one way or the other: the magnitude's order tells which.
+        const auto order = static_cast<std::int64_t>(number.digits.size()) + number.exponent;
+        if (order > 0)
+            return std::nullopt;
+        return 0.0;
+    }
     if (result.ec != std::errc{})
         return 0.0;
     return number.negative ? -value : value;

@@ -23,12 +23,13 @@ std::string decimalText(std::span<const std::uint8_t> bytes, int places);
 
 // Stores `number` into DECIMAL bytes with `places` decimals, exactly: the first dropped digit
 // decides, 5 or more raising the last kept digit of the magnitude by one. A value that rounds
-// to zero is stored as +0; a value with more integer digits than the field holds is stored as
-// 0, like an unreadable number. The bytes are always written.
-void storeDecimal(const DecimalNumber& number, int places, std::span<std::uint8_t> bytes);
+// to zero is stored as +0. False, with the bytes left 0, when the value (after rounding) has
+// more digits than the field holds: it does not fit.
+bool storeDecimal(const DecimalNumber& number, int places, std::span<std::uint8_t> bytes);
 
-// A floating-point value of a number (0 when it is out of the double range).
-double toDouble(const DecimalNumber& number);
+// The floating-point value of a number; nothing when it lies beyond the double range (a value
+// too small for it is 0).
+std::optional<double> toDouble(const DecimalNumber& number);
 
 // The text of a floating-point value: the shortest form that reads back as the same value.
 std::string floatText(double value);

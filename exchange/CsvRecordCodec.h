@@ -5,11 +5,20 @@
 #include "exchange/CsvTextReader.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace shv::exchange {
+
+// A number that was read but does not fit its field: too large or too small for its type, or
+// negative for an unsigned one. The field is left cleared; nothing else is stored in its place.
+struct CsvMisfit {
+    std::size_t column = 0;     // the value's place in the record, from 1
+    std::uint64_t position = 0; // the reader's position of the value's first character
+    std::string text;           // the value as written (its first 40 characters)
+};
 
 // Turns a record (its raw bytes, laid out as a field table says) into a line of a
 // comma-delimited file and back. Works on any buffer of the record's length, so a caller can
@@ -42,8 +51,14 @@ public:
     // delimiter or line break inside it cannot move the later values to other columns; the
     // delimiter is looked for before blanks are skipped at the start of a value, so empty
     // values between tab delimiters count.
-    std::uint64_t decode(CsvTextReader& text, std::span<std::uint8_t> record) const;
-    std::uint64_t decode(std::string_view text, std::span<std::uint8_t> record) const;
+    //
+    // A number that does not fit its field is not stored as another value: the field stays
+    // cleared, the rest of the record is read as usual, and the first such value is described
+    // in `misfit` (when given; left alone when every number fits).
+    std::uint64_t decode(CsvTextReader& text, std::span<std::uint8_t> record,
+                         std::optional<CsvMisfit>* misfit = nullptr) const;
+    std::uint64_t decode(std::string_view text, std::span<std::uint8_t> record,
+                         std::optional<CsvMisfit>* misfit = nullptr) const;
 
 private:
     void appendValue(std::string& out, const CsvValueSlot& slot,

@@ -18,6 +18,8 @@ constexpr int kCtrlZ = 26;
 // field holds, so the first dropped digit is always among them.
 constexpr std::size_t kMaxSignificantDigits = std::size_t{1} << 17;
 constexpr std::int64_t kMaxExponent = 1'000'000'000'000'000;
+// How much of a value that does not fit is quoted in its report.
+constexpr std::size_t kShownValueLength = 40;
 
 bool isDigit(int c) {
     return c >= '0' && c <= '9';
@@ -107,19 +109,39 @@ public:
         }
     }
 
-    // An integer with an optional sign, modulo 2^64 (the field keeps its low bits).
-    std::uint64_t integer(bool signAllowed) {
+    // An integer with an optional sign. Digits past the range of 64 bits set `tooLarge` and
+    // leave the magnitude at its largest.
+    struct Integer {
+        std::uint64_t magnitude = 0;
         bool negative = false;
-        if (signAllowed && (in_.peek() == '-' || in_.peek() == '+')) {
-            negative = in_.peek() == '-';
+        bool tooLarge = false;
+    };
+    Integer integer() {
+        Integer result;
+        if (in_.peek() == '-' || in_.peek() == '+') {
+            result.negative = in_.peek() == '-';
             in_.advance(1);
         }
-        std::uint64_t value = 0;
         while (isDigit(in_.peek())) {
-            value = value * 10 + static_cast<std::uint64_t>(in_.peek() - '0');
+            const auto digit = static_cast<std::uint64_t>(in_.peek() - '0');
+            if (result.magnitude > (UINT64_MAX - digit) / 10) {
+                result.tooLarge = true;
+                result.magnitude = UINT64_MAX;
+            } else if (!result.tooLarge) {
+                result.magnitude = result.magnitude * 10 + digit;
+            }
             in_.advance(1);
         }
-        return negative ? 0 - value : value;
+        if (result.magnitude == 0)
+            result.negative = false; // "-0" is 0
+        return result;
+    }
+
+    std::uint64_t position() const { return in_.position(); }
+    // The text from `from` to the reader's position, for reporting a value (see
+    // CsvTextReader::recent).
+    std::string textSince(std::uint64_t from) const {
+        return std::string(in_.recent(from, kShownValueLength));
     }
 
     // A floating-point number: sign, digits, point, digits, exponent; 0 when there is none.
@@ -208,58 +230,100 @@ std::span<std::uint8_t> slotBytes(std::span<std::uint8_t> record, const CsvValue
     return record.subspan(slot.offset, slot.size);
 }
 
-void readNumber(RecordParser& parser, const CsvValueSlot& slot) {
+// Whether an integer lies in [lowest, highest].
+bool within(const RecordParser::Integer& value, std::int64_t lowest, std::uint64_t highest) {
+    if (value.tooLarge)
+        return false;
+    if (value.negative)
+        return lowest < 0 && value.magnitude <= static_cast<std::uint64_t>(-(lowest + 1)) + 1;
+    return value.magnitude <= highest;
+}
+
+std::int64_t signedValue(const RecordParser::Integer& value) {
+    if (!value.negative)
+        return static_cast<std::int64_t>(value.magnitude);
+    return -static_cast<std::int64_t>(value.magnitude - 1) - 1;
+}
+
+// Reads a number into its field; false when it does not fit (the field then stays cleared).
+bool readNumber(RecordParser& parser, const CsvValueSlot& slot) {
     auto record = parser.record();
     const std::size_t at = slot.offset;
     if (parser.atQuote()) {
         parser.quoted(nullptr, 0); // a quoted number reads as 0
-        return;
+        return true;
     }
     switch (slot.type) {
-    case FieldType::Byte:
-        storage::writeByte(record, at, static_cast<std::uint8_t>(parser.integer(true)));
-        return;
-    case FieldType::Short:
-        storage::writeShort(record, at, static_cast<std::int16_t>(parser.integer(true)));
-        return;
-    case FieldType::Long:
-        storage::writeLong(record, at, static_cast<std::int32_t>(parser.integer(true)));
-        return;
-    case FieldType::UShort:
-        storage::writeUShort(record, at, static_cast<std::uint16_t>(parser.integer(false)));
-        return;
+    case FieldType::Byte: {
+        const auto value = parser.integer();
+        if (!within(value, 0, UINT8_MAX))
+            return false;
+        storage::writeByte(record, at, static_cast<std::uint8_t>(value.magnitude));
+        return true;
+    }
+    case FieldType::Short: {
+        const auto value = parser.integer();
+        if (!within(value, INT16_MIN, INT16_MAX))
+            return false;
+        storage::writeShort(record, at, static_cast<std::int16_t>(signedValue(value)));
+        return true;
+    }
+    case FieldType::Long: {
+        const auto value = parser.integer();
+        if (!within(value, INT32_MIN, INT32_MAX))
+            return false;
+        storage::writeLong(record, at, static_cast<std::int32_t>(signedValue(value)));
+        return true;
+    }
+    case FieldType::UShort: {
+        const auto value = parser.integer();
+        if (!within(value, 0, UINT16_MAX))
+            return false;
+        storage::writeUShort(record, at, static_cast<std::uint16_t>(value.magnitude));
+        return true;
+    }
     case FieldType::ULong:
     case FieldType::Date:
-    case FieldType::Time:
-        storage::writeULong(record, at, static_cast<std::uint32_t>(parser.integer(false)));
-        return;
+    case FieldType::Time: {
+        const auto value = parser.integer();
+        if (!within(value, 0, UINT32_MAX))
+            return false;
+        storage::writeULong(record, at, static_cast<std::uint32_t>(value.magnitude));
+        return true;
+    }
     case FieldType::Decimal:
     case FieldType::PDecimal:
-        storeDecimal(parser.number(), slot.places, slotBytes(record, slot));
-        return;
+        return storeDecimal(parser.number(), slot.places, slotBytes(record, slot));
     case FieldType::SReal: {
-        const double value = toDouble(parser.number());
-        storage::writeSReal(record, at,
-                            std::fabs(value) > FLT_MAX ? 0.0f : static_cast<float>(value));
-        return;
+        const auto value = toDouble(parser.number());
+        if (!value || std::fabs(*value) > FLT_MAX)
+            return false;
+        storage::writeSReal(record, at, static_cast<float>(*value));
+        return true;
     }
-    case FieldType::Real:
-        storage::writeReal(record, at, toDouble(parser.number()));
-        return;
+    case FieldType::Real: {
+        const auto value = toDouble(parser.number());
+        if (!value)
+            return false;
+        storage::writeReal(record, at, *value);
+        return true;
+    }
     case FieldType::BFloat4: {
-        const double value = toDouble(parser.number());
-        if (auto bytes = slotBytes(record, slot); bytes.size() == 4)
-            doubleToBFloat4(value, bytes.first<4>());
-        return;
+        const auto value = toDouble(parser.number());
+        auto bytes = slotBytes(record, slot);
+        if (!value)
+            return false;
+        return bytes.size() != 4 || doubleToBFloat4(*value, bytes.first<4>());
     }
     case FieldType::BFloat8: {
-        const double value = toDouble(parser.number());
-        if (auto bytes = slotBytes(record, slot); bytes.size() == 8)
-            doubleToBFloat8(value, bytes.first<8>());
-        return;
+        const auto value = toDouble(parser.number());
+        auto bytes = slotBytes(record, slot);
+        if (!value)
+            return false;
+        return bytes.size() != 8 || doubleToBFloat8(*value, bytes.first<8>());
     }
     default:
-        return;
+        return true;
     }
 }
 
@@ -287,34 +351,47 @@ void readText(RecordParser& parser, const CsvValueSlot& slot) {
 
 } // namespace
 
-std::uint64_t CsvRecordCodec::decode(CsvTextReader& text, std::span<std::uint8_t> record) const {
+std::uint64_t CsvRecordCodec::decode(CsvTextReader& text, std::span<std::uint8_t> record,
+                                     std::optional<CsvMisfit>* misfit) const {
     const std::uint64_t start = text.position();
     clear(record);
     RecordParser parser(text, options_, record);
     bool first = true;
+    std::size_t column = 0;
+    bool misfitSeen = false;
     fields_.forEachValue([&](const CsvValueSlot& slot) {
         if (!first && !parser.passDelimiter())
             return false;
         first = false;
+        ++column;
         if (!parser.reachValue())
             return false;
         if (parser.atDelimiter())
             return true; // an empty value: the field stays cleared
         if (slot.type == FieldType::String || slot.type == FieldType::CString ||
-            slot.type == FieldType::PString)
+            slot.type == FieldType::PString) {
             readText(parser, slot);
-        else
-            readNumber(parser, slot);
+            return true;
+        }
+        const std::uint64_t valueStart = parser.position();
+        // A number that does not fit leaves its field cleared (readNumber stores nothing else).
+        if (!readNumber(parser, slot)) {
+            if (!misfitSeen && misfit) {
+                misfitSeen = true;
+                *misfit = CsvMisfit{column, valueStart, parser.textSince(valueStart)};
+            }
+        }
         return true;
     });
     parser.finishRecord(first);
     return text.position() - start;
 }
 
-std::uint64_t CsvRecordCodec::decode(std::string_view text, std::span<std::uint8_t> record) const {
+std::uint64_t CsvRecordCodec::decode(std::string_view text, std::span<std::uint8_t> record,
+                                     std::optional<CsvMisfit>* misfit) const {
     CsvTextReader reader(
         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    return decode(reader, record);
+    return decode(reader, record, misfit);
 }
 
 } // namespace shv::exchange

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,16 @@ public:
         return true;
     }
     void advance(std::size_t count) { position_ += count; }
+
+    // The text read since `from` (at most `limit` bytes of it), while it is still in the
+    // window; empty once a refill has moved the window past `from`.
+    std::string_view recent(std::uint64_t from, std::size_t limit) const {
+        if (from < windowStart_ || from > position_ || position_ > windowStart_ + window_.size())
+            return {};
+        const auto length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(position_ - from, limit));
+        return {reinterpret_cast<const char*>(window_.data() + (from - windowStart_)), length};
+    }
 
 private:
     // True when `count` bytes from the position are in the window, loading it anew if needed.

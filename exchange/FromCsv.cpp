@@ -2,12 +2,38 @@
 // end.
 #include "exchange/AssignRecord.h"
 #include "exchange/Conversions.h"
+#include "exchange/CsvDriver.h"
+#include "exchange/CsvLineEnds.h"
 #include "exchange/ExchangeDeclarations.h"
 
 namespace shv::exchange {
 
 using storage::Status;
 namespace error = storage::error;
+
+void FROMCSV::matchLineEnds() {
+    // The exchange file's end of record is carriage return and line feed; a text whose lines
+    // end with a line feed alone would otherwise read as one long record. Only this file's
+    // option changes, for this run: the driver's defaults stay as they are.
+    CsvFile* csv = CsvDriver::csvFileOf(REELCSV);
+    std::span<const std::uint8_t> text;
+    if (csv == nullptr || !csv->leadingText(text).ok())
+        return; // the first NEXT meets and reports the same failure
+    if (firstLineEnd(text, csv->options().quote) != CsvLineEnd::LineFeed)
+        return;
+    std::string previous;
+    files_.send(REELCSV, "ENDOFRECORD=1,10", previous);
+}
+
+void FROMCSV::describeMisfit() {
+    const CsvFile* csv = CsvDriver::csvFileOf(REELCSV);
+    if (csv == nullptr || !csv->misfit() || error_.code != error::kInvalidDataFile)
+        return;
+    const CsvFile::Misfit& misfit = *csv->misfit();
+    error_.detail = "The value " + (misfit.text.empty() ? std::string() : misfit.text + " ") +
+                    "in line " + std::to_string(misfit.line) + ", column " +
+                    std::to_string(misfit.column) + " does not fit its field";
+}
 
 ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& TARGETNAME) {
     // 1. Clear the records.
@@ -21,6 +47,7 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
     // 4. and 5. Open the text file, start at its first byte, replace the catalogue table.
     files_.open(REELCSV, kConversionOpenMode);
     if (CHECKERROR("OPEN") == 0) {
+        matchLineEnds();
         files_.set(REELCSV);
         files_.create(REELVARIUM1);
         if (CHECKERROR("CREATE") == 0) {
@@ -43,6 +70,7 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
                     }
                     if (!read.ok()) {
                         (void)CHECKERROR("NEXT"); // an unreadable source ends the loop
+                        describeMisfit();
                         break;
                     }
                     // APPEND leaves the keys to the BUILD at the end.

@@ -29,8 +29,9 @@ struct PrintPreviewEntry {
 };
 using PrintPreviewQueue = catalogue::Queue<PrintPreviewEntry>;
 
-// Saves a drawn page as a stored page image with the given paper size (thousandths of an
-// inch). False when the file cannot be written.
+// Saves a drawn page as a stored page image (a short header with the paper size, then the
+// picture; a plain QPicture file is read too, as a letter page) with the given paper size
+// (thousandths of an inch). False when the file cannot be written.
 bool storePage(QPicture& page, QSize pageSize, const QString& file);
 
 // The paper size recorded in a stored page image; an empty size when the file cannot be read.

@@ -290,20 +290,30 @@ void ReportEngine::close() {
 }
 
 int ReportEngine::bandHeight(const PreparedBand& band) const {
+    // A band keeps its declared height; a growing text block makes it taller to hold the
+    // text. A band declared without height takes the height its items need.
+    const bool natural = band.band->place.height() == 0;
     int height = band.band->place.height();
     for (const PreparedItem& prepared : band.items) {
         const ReportItem& item = *prepared.item;
-        int bottom = item.place.y() + item.place.height();
         if (item.kind == ReportItem::Kind::TextBlock) {
-            const QFontMetricsF metrics(prepared.font);
-            const QRectF needed =
-                metrics.boundingRect(QRectF(0, 0, item.place.width(), kHugeHeight),
-                                     Qt::TextWordWrap, itemText(prepared));
-            bottom = item.place.y() + std::max(item.place.height(), qCeil(needed.height()));
-        } else if (item.place.height() == 0 && item.kind != ReportItem::Kind::Line) {
-            bottom = item.place.y() + qCeil(QFontMetricsF(prepared.font).height());
+            const QString text = itemText(prepared);
+            int needed = 0;
+            if (!text.isEmpty()) {
+                const QFontMetricsF metrics(prepared.font);
+                needed = qCeil(metrics
+                                   .boundingRect(QRectF(0, 0, item.place.width(), kHugeHeight),
+                                                 Qt::TextWordWrap, text)
+                                   .height());
+            }
+            height = std::max(height, item.place.y() + std::max(item.place.height(), needed));
+        } else if (natural) {
+            int itemHeight = item.place.height();
+            if (itemHeight == 0 && item.kind != ReportItem::Kind::Line) {
+                itemHeight = qCeil(QFontMetricsF(prepared.font).height());
+            }
+            height = std::max(height, item.place.y() + itemHeight);
         }
-        height = std::max(height, bottom);
     }
     return height;
 }

@@ -170,6 +170,93 @@ TEST_F(ConversionTest, LinesThatDoNotParseImportWhatTheyHold) {
     EXPECT_EQ(rows[5].TITLE.trimmed().substr(0, 13), "Open quote,0,");
 }
 
+// A line of the exchange file with a title and the given values in the price columns (3 and
+// 12) and the creation date column (25); the other columns are left out or empty.
+std::string exchangeLine(const std::string& title, const std::string& buyPrice,
+                         const std::string& value, const std::string& createdDate) {
+    std::string line = "\"" + title + "\",\"\"," + buyPrice;
+    for (int column = 4; column <= 11; ++column)
+        line += ",\"\"";
+    line += "," + value;
+    for (int column = 13; column <= 23; ++column)
+        line += ",\"\"";
+    line += ",0," + createdDate + ",1,2,3";
+    return line + "\r\n";
+}
+
+TEST_F(ConversionTest, ANumberThatDoesNotFitItsFieldEndsTheImportAtItsLineAndColumn) {
+    struct Case {
+        std::string badLine;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {exchangeLine("Big price", "123456789", "0.00", "82000"),
+         "The value 123456789 in line 4, column 3 does not fit its field"},
+        {exchangeLine("Rounds up", "1.00", "99999.995", "82000"),
+         "The value 99999.995 in line 4, column 12 does not fit its field"},
+        {exchangeLine("Far future", "1.00", "2.00", "99999999999"),
+         "The value 99999999999 in line 4, column 25 does not fit its field"},
+    };
+    for (const Case& c : cases) {
+        // The second record's notes hold a line break, so the bad value stands in line 4.
+        const std::string good = exchangeLine("Fine", "99999.99", "-99999.99", "2147483647");
+        std::string notes = good;
+        notes.replace(notes.size() - 2, 2, ",\"\",\"\",\"\",\"\",0,\"two\r\nlines\"\r\n");
+        putText("/books/list.csv", good + notes + c.badLine + good);
+        fileSystem.remove("/books/list.SHV");
+        const ConversionResult result = importFrom("/books/list.csv", "/books/list.SHV");
+        EXPECT_FALSE(result.ok()) << c.detail;
+        EXPECT_EQ(result.error.code, error::kInvalidDataFile) << c.detail;
+        EXPECT_EQ(result.error.operation, "NEXT");
+        EXPECT_EQ(result.error.detail, c.detail);
+        EXPECT_EQ(result.error.message(), "Error: Invalid Data File\n" + c.detail);
+        EXPECT_EQ(result.COUNT, 2u);
+        // Only the records before it are stored: no record holds a zero or wrapped value.
+        const std::vector<BookRecord> rows = readCatalogue(fileSystem, "/books/list.SHV");
+        ASSERT_EQ(rows.size(), 2u) << c.detail;
+        EXPECT_EQ(rows[0].BUYPRICE.get()->toText(), "99999.99");
+        EXPECT_EQ(rows[0].VALUE.get()->toText(), "-99999.99");
+        EXPECT_EQ(rows[0].CREATEDDATE(), 2147483647);
+        EXPECT_EQ(rows[1].CONTENTS.trimmed(), "two\r\nlines");
+    }
+}
+
+TEST_F(ConversionTest, LinesEndingWithALineFeedAloneImportOneRecordEach) {
+    // As a spreadsheet on Linux or macOS saves it: line feeds only, also inside the notes.
+    const std::string lines =
+        "\"Header\"\n"
+        "\"Dune\",\"\",12.50,\"\",\"\",\"SF\",\"Herbert\"\n"
+        "\"Emma\",\"\",3.00\n"
+        "\"Notes\",\"\",0.00,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0.00,\"\","
+        "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0,1,2,3,4,\"\",\"\","
+        "\"\",\"\",0,\"one\ntwo\"\n"
+        "\"Last, without an end\"";
+    putText("/books/unix.csv", lines);
+    const ConversionResult imported = importFrom("/books/unix.csv", "/books/unix.SHV");
+    ASSERT_TRUE(imported.ok()) << imported.error.message();
+    EXPECT_EQ(imported.COUNT, 5u);
+    const std::vector<BookRecord> rows = readCatalogue(fileSystem, "/books/unix.SHV");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1].TITLE.trimmed(), "Dune");
+    EXPECT_EQ(rows[1].AUTHOR.trimmed(), "Herbert");
+    EXPECT_EQ(rows[1].BUYPRICE.get()->toText(), "12.50");
+    EXPECT_EQ(rows[2].TITLE.trimmed(), "Emma");
+    EXPECT_EQ(rows[2].CATEGORY.trimmed(), "");
+    EXPECT_EQ(rows[3].CONTENTS.trimmed(), "one\ntwo");
+    EXPECT_EQ(rows[4].TITLE.trimmed(), "Last, without an end");
+    EXPECT_EQ(text("/books/unix.csv"), lines);
+
+    // A file of carriage return and line feed lines whose first record holds a line feed alone
+    // inside quotes keeps its own line ends.
+    putText("/books/dos.csv", "\"A\",\"\",0.00,\"\",\"\",\"\",\"x\ny\"\r\n\"B\"\r\n");
+    const ConversionResult dos = importFrom("/books/dos.csv", "/books/dos.SHV");
+    ASSERT_TRUE(dos.ok()) << dos.error.message();
+    const std::vector<BookRecord> dosRows = readCatalogue(fileSystem, "/books/dos.SHV");
+    ASSERT_EQ(dosRows.size(), 2u);
+    EXPECT_EQ(dosRows[0].AUTHOR.trimmed(), "x\ny");
+    EXPECT_EQ(dosRows[1].TITLE.trimmed(), "B");
+}
+
 TEST_F(ConversionTest, TargetNamesReplaceTheExtensionOfTheFileName) {
     const struct {
         const char* source;

@@ -68,5 +68,23 @@ TEST(PageImages, MissingOrDamagedFileDrawsNothing) {
     EXPECT_TRUE(storedPageSize(damaged.fileName()).isEmpty());
 }
 
+TEST(PageImages, APlainPictureFileIsReadAsALetterPage) {
+    QTemporaryDir folder;
+    QPicture picture;
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, 0, 1000, 1000), Qt::black);
+    painter.end();
+    const QString file = folder.filePath("plain.pic");
+    ASSERT_TRUE(picture.save(file));
+    EXPECT_EQ(storedPageSize(file), kLetterPage);
+    QImage image(85, 110, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter onImage(&image);
+    ASSERT_TRUE(drawStoredPage(onImage, file, QRectF(0, 0, 85, 110)));
+    onImage.end();
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(15, 5), QColor(Qt::white));
+}
+
 } // namespace
 } // namespace shv::reports

@@ -4,7 +4,6 @@
 #include "catalogue/BookTable.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -109,6 +109,41 @@ TEST_F(ConversionCommandsTest, ImportReplacesTheCatalogueTableOfAnExistingFile) 
     EXPECT_EQ(runShv({"check", shv}).exitCode, 0);
 }
 
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+TEST_F(ConversionCommandsTest, AValueTooLargeForItsFieldFailsTheImportWithItsLineAndColumn) {
+    const std::string csv = scratch.file("prices.csv");
+    writeFileBytes(csv, bytesOf("\"Header\"\r\n\"Cheap\",\"\",1.50\r\n"
+                                "\"Dear\",\"\",123456789\r\n\"After\"\r\n"));
+    const std::string shv = scratch.file("prices.shv");
+    const ToolRun run = runShv({"import", csv, shv});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("Invalid Data File (36): The value 123456789 in line 3, column 3 "
+                              "does not fit its field; 2 records converted before it"),
+              std::string::npos)
+        << run.errors;
+    // Nothing was stored in its place: the file holds the two records before it.
+    const std::vector<JsonObject> rows = parseDump(runShv({"dump", shv}).output);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(rows[1].at("MOV:TITLE")), "Cheap");
+}
+
+TEST_F(ConversionCommandsTest, AFileWithLineFeedLineEndsImportsOneRecordPerLine) {
+    const std::string csv = scratch.file("unix.csv");
+    writeFileBytes(csv, bytesOf("\"Header\"\n\"Dune\",\"\",12.50\n\"Emma\"\n"));
+    const std::string shv = scratch.file("unix.shv");
+    const ToolRun run = runShv({"import", csv, shv});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "3\n");
+    const std::vector<JsonObject> rows = parseDump(runShv({"dump", shv}).output);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::get<std::string>(rows[1].at("MOV:TITLE")), "Dune");
+    EXPECT_EQ(std::get<std::string>(rows[2].at("MOV:TITLE")), "Emma");
+}
+
 TEST_F(ConversionCommandsTest, FailuresExitWithTwoAndTheErrorsTextAndCode) {
     const std::string shv = scratch.file("books.shv");
     ASSERT_EQ(runShv({"create", shv}).exitCode, 0);

@@ -40,6 +40,9 @@ int conversionOutcome(const Console& console, std::string_view command,
         text += ", status " + std::to_string(error.fileErrorCode);
     }
     text += ")";
+    if (!error.detail.empty()) {
+        text += ": " + error.detail;
+    }
     if (result.COUNT > 0) {
         text += "; " + std::to_string(result.COUNT) + " records converted before it";
     }
