@@ -23,7 +23,8 @@ QString PageImageCache::pageFile(std::int32_t page) const {
 
 QSize PageImageCache::paperSize() const {
     if (paperSize_.isEmpty()) {
-        const QSize stored = storedPageSize(pageFile(1));
+        const QString first = pageFile(1);
+        const QSize stored = first.isEmpty() ? QSize() : storedPageSize(first);
         paperSize_ = stored.isEmpty() ? kLetterPage : stored;
     }
     return paperSize_;

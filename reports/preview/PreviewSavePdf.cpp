@@ -1,10 +1,10 @@
 #include "reports/preview/PreviewSavePdf.h"
 
+#include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "reports/engine/ReportEngine.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace shv::reports {
@@ -22,9 +22,9 @@ QString writePreviewPdf(const PrintPreviewQueue& pages, QString path, QString* e
 }
 
 QString savePreviewAsPdf(QWidget* parent, const PrintPreviewQueue& pages) {
-    const QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("Save the Report as PDF"), QStringLiteral("Report.pdf"),
-        QStringLiteral("PDF files (*.pdf)"));
+    const QString path = platform::saveFileDialog(
+        parent, QStringLiteral("Save the Report as PDF"), QStringLiteral("PDF files|*.pdf"),
+        QDir::current().filePath(QStringLiteral("Report.pdf")));
     if (path.isEmpty()) {
         return {};
     }

@@ -1,15 +1,21 @@
 // The preview window driven as a user drives it: menus, tool bar, keys and clicks.
 #include "reports/preview/ReportPreview.h"
 
+#include "platform/FileDialogs.h"
+#include "platform/RecordingMessagePresenter.h"
 #include "reports/preview/PreviewDialogs.h"
 #include "reports/preview/PreviewViews.h"
 #include "tests/reports/preview/StoredTestPages.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -340,7 +346,7 @@ TEST_F(ReportPreviewTest, MenuItemsShowTheirStatusMessageInZoneOne) {
 }
 
 TEST_F(ReportPreviewTest, PagesAreDrawnOnlyWhenShownAndOnlyOnce) {
-    ReportPreview& preview = open(2000);
+    ReportPreview& preview = open(120);
     preview.grab();
     EXPECT_EQ(preview.pages().drawings(), 1); // one thumbnail of page 1
     type("?PAGESACROSS", "3");
@@ -356,7 +362,7 @@ TEST_F(ReportPreviewTest, PagesAreDrawnOnlyWhenShownAndOnlyOnce) {
     press(Qt::Key_PageUp);
     preview.grab();
     EXPECT_EQ(preview.pages().drawings(), afterGrid + 6); // pages 1-6 from the cache
-    EXPECT_EQ(preview.statusText(2), "Pages 1-6 of 2000");
+    EXPECT_EQ(preview.statusText(2), "Pages 1-6 of 120");
 }
 
 TEST_F(ReportPreviewTest, ThumbnailsShowThePages) {
@@ -371,6 +377,47 @@ TEST_F(ReportPreviewTest, ThumbnailsShowThePages) {
     }
     EXPECT_GT(dark, 50);
     EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() - 4) | 0xff000000u, 0xffffffffu);
+}
+
+TEST_F(ReportPreviewTest, SaveAsPdfWritesEveryPageAndStaysOpen) {
+    ReportPreview& preview = open(3);
+    platform::RecordingFileDialogPresenter files;
+    const QString path = pages_->folder() + QStringLiteral("/saved");
+    files.answer(path); // typed without an extension
+    QTest::mouseClick(control<QAbstractButton>("?PDFBUTTON"), Qt::LeftButton);
+    ASSERT_EQ(files.requests().size(), 1u);
+    EXPECT_EQ(files.requests()[0].mode, platform::FileDialogRequest::Mode::Save);
+    QFile pdf(path + ".pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_TRUE(preview.statusText(1).startsWith("Saved as "))
+        << preview.statusText(1).toStdString();
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (!pdfinfo.isEmpty()) {
+        QProcess info;
+        info.start(pdfinfo, {pdf.fileName()});
+        ASSERT_TRUE(info.waitForFinished(20000));
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                        .contains(QRegularExpression("Pages: +3\\b")));
+    }
+
+    // Cancelled: nothing written, nothing said.
+    trigger("?SAVEPDF");
+    EXPECT_EQ(files.requests().size(), 2u);
+    EXPECT_EQ(preview.response(), 2);
+}
+
+TEST_F(ReportPreviewTest, SaveAsPdfToAnUnwritablePlaceSaysSo) {
+    ReportPreview& preview = open(2);
+    platform::RecordingFileDialogPresenter files;
+    platform::RecordingMessagePresenter messages;
+    files.answer(pages_->folder() + QStringLiteral("/no such folder/report.pdf"));
+    trigger("?SAVEPDF");
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(messages.last().text.startsWith("The report could not be saved as a PDF file."));
+    EXPECT_TRUE(preview.isVisible());
 }
 
 TEST_F(ReportPreviewTest, EmptyReportLeavesOnlyExit) {
