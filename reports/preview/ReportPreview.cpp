@@ -4,6 +4,7 @@
 #include "platform/ControlTable.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
+#include "reports/ReportGlobals.h"
 #include "reports/preview/PopupMenuText.h"
 #include "reports/preview/PreviewDialogs.h"
 #include "reports/preview/PreviewLayouts.h"
@@ -518,7 +519,8 @@ std::int32_t REPORTPREVIEW(const PrintPreviewQueue& PRINTPREVIEWQUEUE, QWidget* 
     ReportPreview preview(PRINTPREVIEWQUEUE, parent);
     preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
-    return preview.response();
+    GLOBALRESPONSE = preview.response();
+    return GLOBALRESPONSE;
 }
 
 } // namespace shv::reports

@@ -127,8 +127,8 @@ private:
     bool updatingControls_ = false;
 };
 
-// Shows the preview modally over the stored pages and returns what the user chose: 1 = print,
-// 2 = do not print.
+// Shows the preview modally over the stored pages (maximised) and sets GLOBALRESPONSE to what
+// the user chose, which it also returns: 1 = print, 2 = do not print.
 std::int32_t REPORTPREVIEW(const PrintPreviewQueue& PRINTPREVIEWQUEUE, QWidget* parent = nullptr);
 
 } // namespace shv::reports
