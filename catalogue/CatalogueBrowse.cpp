@@ -31,19 +31,19 @@ void OpenCatalogue::DELETEQUEUE() {
 // DELETEQUEUE for a given position: every ALLQUEUE row of that position goes, and the tab's
 // list is built again when a category is shown.
 void OpenCatalogue::removeFromLists(RecordPosition position) {
-    std::size_t row = 1;
-    do {
-        const QueueStatus read = lists_.ALLQUEUE.get(row);
-        check("Can't Get Book Element", read);
-        if (read != QueueStatus::Ok) {
-            break;
-        }
-        if (lists_.ALL.POINTER == position) {
-            check("Can't Delete Book Element", lists_.ALLQUEUE.remove());
-        } else {
+    if (lists_.ALLQUEUE.records() == 0) {
+        // The first read of an empty list fails, and says so.
+        check("Can't Get Book Element", lists_.ALLQUEUE.get(1));
+    }
+    // The rows are looked at in place; only a row of that position is read and deleted.
+    for (std::size_t row = 1; row <= lists_.ALLQUEUE.records();) {
+        if (lists_.ALLQUEUE.peek(row)->POINTER != position) {
             ++row;
+            continue;
         }
-    } while (row <= lists_.ALLQUEUE.records());
+        check("Can't Get Book Element", lists_.ALLQUEUE.get(row));
+        check("Can't Delete Book Element", lists_.ALLQUEUE.remove());
+    }
     if (CURRENTTEXT_ != "ALL") {
         BUILDTABQUEUE();
     }
@@ -250,10 +250,12 @@ void OpenCatalogue::letterJump(long letter) {
 void OpenCatalogue::sortByAuthor(bool byAuthor) {
     LISTBYSTARS_ = byAuthor;
     DELETEPENDINGADD();
-    lists_.ALLQUEUE.clear();
-    (void)walkCatalogue(files_, REELVARIUM_, MOV_, [this](RecordPosition position) {
-        (void)catalogue::INSERTQUEUE(lists_, MOV_, position, LISTBYSTARS_);
-    });
+    // ALLQUEUE holds every live book with both display texts, so the new order is a sort in
+    // memory rather than a second walk of the file; versions superseded since the load are
+    // purged by the next load (and stay within reach of undo until then).
+    const QueueStatus sorted = LISTBYSTARS_ ? lists_.ALLQUEUE.sort(&AllEntry::STARKEY)
+                                            : lists_.ALLQUEUE.sort(&AllEntry::TITLEKEY);
+    check("Can't Sort Books", sorted);
     CURRENTTAB_ = fieldNumberOfTab(SHEET_);
     if (tabCaption(SHEET_) != "ALL") {
         switchToCategory();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,16 +46,26 @@ template <std::size_t N> struct FixedString {
 // compared as unsigned values. Returns <0, 0 or >0.
 int compareBlankPadded(std::string_view left, std::string_view right);
 
+// Two values of one size are both padded to it already, so they compare as their bytes do.
 template <std::size_t N, std::size_t M>
 bool operator==(const FixedString<N>& left, const FixedString<M>& right) {
-    return compareBlankPadded(left.view(), right.view()) == 0;
+    if constexpr (N == M) {
+        return std::memcmp(left.bytes.data(), right.bytes.data(), N) == 0;
+    } else {
+        return compareBlankPadded(left.view(), right.view()) == 0;
+    }
 }
 template <std::size_t N> bool operator==(const FixedString<N>& left, std::string_view right) {
     return compareBlankPadded(left.view(), right) == 0;
 }
 template <std::size_t N, std::size_t M>
 int compare(const FixedString<N>& left, const FixedString<M>& right) {
-    return compareBlankPadded(left.view(), right.view());
+    if constexpr (N == M) {
+        const int order = std::memcmp(left.bytes.data(), right.bytes.data(), N);
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    } else {
+        return compareBlankPadded(left.view(), right.view());
+    }
 }
 
 } // namespace shv::catalogue

@@ -41,7 +41,8 @@ concept ListFields = sizeof...(Fields) >= 1 && (std::is_member_object_pointer_v<
 //   get(f1[, ...])    read the first entry whose fields equal the buffer's;
 //   put()             write the buffer over the entry last read;
 //   remove()          delete the entry last read (or added);
-//   sort(f1[, ...])   stable sort by the fields;  clear()  empty;  records()  count.
+//   sort(f1[, ...])   stable sort by the fields (nothing to do when the list is known to be
+//                     in that order already);  clear()  empty;  records()  count.
 //
 // The sequence is a treap keyed implicitly by position (each node knows its subtree size):
 // insert, delete and access at a position cost O(log n) expected, so loading n books in
@@ -145,13 +146,27 @@ public:
 
     template <class... Fields>
     requires ListFields<Entry, Fields...> QueueStatus sort(Fields... fields) {
+        if (sortedKnown_ && sortedBy_ == fieldIds(fields...)) {
+            current_ = 0;
+            return QueueStatus::Ok; // already in that order: a stable sort changes nothing
+        }
         try {
-            std::vector<Entry> entries;
-            entries.reserve(records());
-            visitInOrder([&entries](Node& node) { entries.push_back(node.entry); });
-            std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-                return compareEntries(a, b, fields...) < 0;
+            // The nodes are sorted by reference and their entries copied once into the new
+            // order: moving whole entries around during the sort would cost far more.
+            std::vector<std::int32_t> order;
+            order.reserve(records());
+            visitInOrder([&](Node& node) {
+                order.push_back(static_cast<std::int32_t>(&node - nodes_.data()));
             });
+            std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+                return compareEntries(nodes_[static_cast<std::size_t>(a)].entry,
+                                      nodes_[static_cast<std::size_t>(b)].entry, fields...) < 0;
+            });
+            std::vector<Entry> entries;
+            entries.reserve(order.size());
+            for (const std::int32_t t : order) {
+                entries.push_back(nodes_[static_cast<std::size_t>(t)].entry);
+            }
             // The tree's shape stays; its nodes take the sorted entries in order.
             std::size_t next = 0;
             visitInOrder([&](Node& node) { node.entry = entries[next++]; });

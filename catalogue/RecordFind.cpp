@@ -4,9 +4,8 @@
 #include "catalogue/UpperCase.h"
 #include "storage/table/Blanks.h"
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
+#include <string.h> // memmem
 
 namespace shv::catalogue {
 
@@ -21,8 +20,10 @@ storage::Status findBooks(storage::FileInterface& files, storage::DeclaredFile& 
     if (needle.empty()) {
         return storage::Status::success();
     }
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
-    std::string image(kBookRecordSize, ' ');
+    std::string image;
+    if (IGNORECASE) {
+        image.resize(kBookRecordSize);
+    }
     files.set(REELVARIUM);
     storage::Status read = files.next(REELVARIUM); // the header record
     while (read.ok()) {
@@ -30,11 +31,13 @@ storage::Status findBooks(storage::FileInterface& files, storage::DeclaredFile& 
         if (!read.ok() || MOV.DELETED != 0) {
             continue;
         }
-        std::memcpy(image.data(), recordBytes(MOV).data(), kBookRecordSize);
+        const void* searched = recordBytes(MOV).data();
         if (IGNORECASE) {
+            std::memcpy(image.data(), searched, kBookRecordSize);
             upperWindows1252InPlace(image);
+            searched = image.data();
         }
-        if (std::search(image.begin(), image.end(), searcher) == image.end()) {
+        if (::memmem(searched, kBookRecordSize, needle.data(), needle.size()) == nullptr) {
             continue;
         }
         TabEntry& TAB = hits.buffer();

@@ -18,7 +18,7 @@ TEST_F(OpenCatalogueBrowseTest, AuthorOrderListsBooksWithoutAuthorFirstAsEmptyRo
                                                   "Zebra (Adams)"}));
 }
 
-TEST_F(OpenCatalogueBrowseTest, SortSwitchOnACategoryTabKeepsTheTabAndPurges) {
+TEST_F(OpenCatalogueBrowseTest, SortSwitchOnACategoryTabKeepsTheTabAndDropsThePendingBook) {
     writeCatalogue({book("Dune", "Herbert", "SF"), book("Old", "X", "SF", 1),
                     book("Emma", "Austen", "Novels"), book("Solaris", "Lem", "SF")});
     catalogue.setFileName(kPath);

@@ -205,6 +205,21 @@ TEST(QueueTest, StableSortByAnotherField) {
     ALLQUEUE.buffer().STARKEY = "Herbert";
     ASSERT_EQ(ALLQUEUE.get(&AllEntry::STARKEY), QueueStatus::Ok);
     EXPECT_EQ(ALLQUEUE.buffer().TITLEKEY.text(), "Dune");
+
+    // A sort by the order the list is in changes nothing; after a change in place or an
+    // append the same sort orders the list again.
+    ASSERT_EQ(ALLQUEUE.sort(&AllEntry::STARKEY), QueueStatus::Ok);
+    EXPECT_EQ(titles(ALLQUEUE), (std::vector<std::string>{"Beowulf", "Emma", "Persuasion",
+                                                          "Mansfield Park", "Dune"}));
+    ASSERT_EQ(ALLQUEUE.get(1), QueueStatus::Ok);
+    ALLQUEUE.buffer().STARKEY = "Zweig";
+    ASSERT_EQ(ALLQUEUE.put(), QueueStatus::Ok);
+    ALLQUEUE.buffer() = AllEntry{};
+    ALLQUEUE.buffer().TITLEKEY = "Anonymous";
+    ASSERT_EQ(ALLQUEUE.add(), QueueStatus::Ok);
+    ASSERT_EQ(ALLQUEUE.sort(&AllEntry::STARKEY), QueueStatus::Ok);
+    EXPECT_EQ(titles(ALLQUEUE), (std::vector<std::string>{"Anonymous", "Emma", "Persuasion",
+                                                          "Mansfield Park", "Dune", "Beowulf"}));
 }
 
 TEST(QueueTest, TabEntriesCopyTheFirstFiveFieldsOfAllEntries) {
