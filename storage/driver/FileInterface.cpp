@@ -264,7 +264,21 @@ Status FileInterface::finishTransaction(Operation operation) {
         });
         if (first.ok() && !s.ok()) {
             first = s;
+            if (operation == Operation::Commit) {
+                break;
+            }
         }
+    }
+    if (operation == Operation::Commit && !first.ok()) {
+        // The changes are gone, but the tables are still in the transaction: the program ends
+        // it with ROLLBACK, which gives up the locks (until then CLOSE refuses with 56).
+        for (DeclaredFile* table : tables) {
+            if (table->state.has(statebit::kTransaction)) {
+                transaction_.push_back(table);
+            }
+        }
+        lastError_.record(first, tables.front()->openName);
+        return first;
     }
     for (DeclaredFile* table : tables) {
         if (table->state.has(statebit::kLocked)) {

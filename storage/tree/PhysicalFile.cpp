@@ -523,7 +523,7 @@ Status PhysicalFile::setLastIdentifier(std::uint32_t value) {
 }
 
 Status PhysicalFile::setLengthToLogicalEnd() {
-    if (inTransaction_ || !writable() || damaged()) {
+    if (inTransaction_ || !writable() || damaged() || !written_) {
         return Status::success();
     }
     const bool own = !inOperation_;
@@ -588,6 +588,7 @@ Status PhysicalFile::writeGathered(std::uint64_t offset,
     if (length % format::kIoGranule != 0) {
         return Status::corrupt(treestatus::kWriteLengthNotGranule);
     }
+    written_ = true;
     const os::IoResult result = pieces.size() == 1
                                     ? handle_->writeAt(offset, pieces[0].data(), length)
                                     : handle_->writeGathered(offset, pieces);

@@ -77,8 +77,12 @@ public:
     // Sets the identifier counter (a table copy records the largest identifier it used).
     Status setLastIdentifier(std::uint32_t value);
     // Sets the physical length to the logical end (1143 when the header cannot be refreshed);
-    // skipped while the file is in a transaction or opened without write access.
+    // skipped while the file is in a transaction or opened without write access, and unless
+    // this process has written to the file since it opened it: the length of a file that was
+    // only read stays as it is, since a damaged header must not cut off or add a single byte.
     Status setLengthToLogicalEnd();
+    // Whether this process has written (or tried to write) to the file since it opened it.
+    bool written() const { return written_; }
 
     // Damage: an internal failure inside an operation. Every later use reports it until the
     // file is closed; closing drops the changes and releases the locks.
@@ -202,6 +206,7 @@ private:
     bool writerLocked_ = false;
     bool allReadersLocked_ = false;
     int writeError_ = 0;
+    bool written_ = false; // a write was attempted since the open
     Status damage_;
     std::string controlFileName_;
 

@@ -12,6 +12,19 @@ namespace shv::storage {
 
 namespace {
 
+// Whether a search answer lies strictly beyond the key the search started from, in the
+// direction of the search. A sound tree always answers so; a damaged page (a separator above
+// the entries of its child, entries out of order) can hand back an entry at or behind the key,
+// and a walk that took it would repeat itself for ever. Such an answer is damage.
+bool strictlyBeyond(Key found, Key from, bool forward) {
+    const int order = compareKeys(found, from);
+    return forward ? order > 0 : order < 0;
+}
+
+Status notBeyond() {
+    return Status::corrupt(treestatus::kEntryLinksInconsistent);
+}
+
 // The copying forms of the searches: runs the in-place search, then copies the entry found
 // out of its page. The search must run before `found` is read, so it is called here rather than
 // passed in as an argument beside it (argument evaluation order is unspecified).
@@ -242,7 +255,14 @@ Status EntryTree::firstAfterSpot(Key key, Spot& spot) {
     if (Status s = rootView(page); !s) {
         return s;
     }
-    return firstAfterSpotIn(page, key, spot);
+    if (Status s = firstAfterSpotIn(page, key, spot); !s) {
+        return s;
+    }
+    if (spot.any && !strictlyBeyond(spot.leaf.key(spot.position), key, true)) {
+        spot = Spot{};
+        return notBeyond();
+    }
+    return Status::success();
 }
 
 Status EntryTree::firstAfterInPlace(Key key, const Entry*& entry) {
@@ -271,6 +291,9 @@ Status EntryTree::firstAfterSpan(Key key, std::optional<EntrySpan>& entry) {
         if (searched) {
             searched = firstAfterSpotIn(page, key, spot);
         }
+    }
+    if (searched && spot.any && !strictlyBeyond(spot.leaf.key(spot.position), key, true)) {
+        searched = notBeyond();
     }
     return handOutSpan(searched, spot, entry);
 }
@@ -312,7 +335,14 @@ Status EntryTree::lastBefore(Key key, std::optional<Entry>& entry) {
     if (Status s = rootView(page); !s) {
         return s;
     }
-    return lastBeforeIn(page, key, entry);
+    if (Status s = lastBeforeIn(page, key, entry); !s) {
+        return s;
+    }
+    if (entry && !strictlyBeyond(entry->key(), key, false)) {
+        entry.reset();
+        return notBeyond();
+    }
+    return Status::success();
 }
 
 Status EntryTree::firstAtOrAfter(Key key, std::optional<Entry>& entry) {
@@ -419,7 +449,24 @@ Status EntryTree::walkEntries(const Key* from, const std::function<bool(const En
     bool more = true;
     std::set<std::int32_t> seen;
     Entry scratch; // the entry visited, when its page is held flat
-    return forEachIn(page, visit, more, seen, scratch, from);
+    // Each entry visited must lie strictly above the one before: entries out of order are
+    // damage, reported rather than handed out twice.
+    std::vector<std::uint8_t> last;
+    bool any = false;
+    bool outOfOrder = false;
+    const std::function<bool(const Entry&)> inOrder = [&](const Entry& entry) {
+        if (any && !strictlyBeyond(entry.key(), last, true)) {
+            outOfOrder = true;
+            return false;
+        }
+        last.assign(entry.key().begin(), entry.key().end());
+        any = true;
+        return visit(entry);
+    };
+    if (Status s = forEachIn(page, inOrder, more, seen, scratch, from); !s) {
+        return s;
+    }
+    return outOfOrder ? notBeyond() : Status::success();
 }
 
 Status EntryTree::forEachFrom(Key key, const std::function<bool(const Entry&)>& visit) {
