@@ -1,11 +1,392 @@
 #include "mainwindow/MainWindow.h"
 
+#include "catalogue/BookRecord.h"
+#include "catalogue/Picture.h"
+#include "catalogue/TextDate.h"
+#include "catalogue/Windows1252.h"
+#include "mainwindow/Resolution.h"
+#include "mainwindow/layout/MainWindowLayout.h"
+#include "mainwindow/layout/MenuBarLayout.h"
+#include "platform/Artwork.h"
+#include "platform/Fonts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+
 namespace shv::mainwindow {
 
+namespace {
+
+// Said by every menu item whose action is not built yet.
+const QString kLaterTip = QStringLiteral("Not available yet: comes in a later version");
+
+// The names of the two standard help items, which the layout gives no control label.
+constexpr std::string_view kHelpContents = "HELPCONTENTS";
+constexpr std::string_view kHelpSearch = "HELPSEARCH";
+
+QString fromBytes(std::string_view bytes) {
+    return QString::fromStdString(catalogue::windows1252ToUtf8(bytes));
+}
+
+template <std::size_t N> QString textOf(const catalogue::FixedString<N>& field) {
+    return fromBytes(field.trimmed());
+}
+
+QString amountOf(const catalogue::Decimal72& field) {
+    static const auto picture = catalogue::numberPicture("N$9.2B");
+    const auto value = field.get();
+    if (!picture.ok() || !value.ok()) {
+        return {};
+    }
+    return QString::fromStdString(catalogue::formatNumber(picture.value(), value.value()))
+        .trimmed();
+}
+
+// The picture box shows its picture unscaled and centred in a box of 60 by 80 units.
+constexpr QSize kPictureBox(60, 80);
+
+} // namespace
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setObjectName("CINEVARIUM");
-    setWindowTitle("Shelvarium");
-    resize(800, 600);
+    setObjectName(QStringLiteral("P1$WINDOW"));
+    setFont(platform::windowFont());
+    setWindowIcon(platform::artworkIcon(u"book.ico"));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFont(font());
+    setCentralWidget(client);
+    controls_ = std::make_unique<platform::ControlTable>(client, mainWindowControlSpecs(),
+                                                         platform::DialogUnits(font()));
+    levelCaptions();
+    buildMenuBar();
+    connectCommands();
+    resizeToUnits(kDesignWidth, kDesignHeight);
+}
+
+MainWindow::~MainWindow() = default;
+
+QAction* MainWindow::action(QStringView label) const {
+    for (QAction* item : actions_) {
+        if (item->objectName() == label) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+QListView* MainWindow::list() const {
+    return controls_->get<QListView>(u"?REELLIST");
+}
+QTabWidget* MainWindow::sheet() const {
+    return controls_->get<QTabWidget>(u"?SHEET");
+}
+
+int MainWindow::widthUnits() const {
+    return units().unitsX(centralWidget()->width());
+}
+
+void MainWindow::resizeToUnits(int widthUnits, int heightUnits) {
+    const int menuHeight = menuBar()->sizeHint().height();
+    resize(units().x(widthUnits), menuHeight + units().y(heightUnits));
+}
+
+void MainWindow::applyResolution() {
+    RESOLUTION(*controls_, mainWindowControls(), widthUnits());
+    levelCaptions();
+}
+
+void MainWindow::levelCaptions() {
+    // A caption's box starts a little below its entry's: a margin on one side moves the
+    // caption's centred text onto the middle line of the entry, so that the two read as one
+    // line at every width.
+    for (const CaptionPair& pair : captionPairs()) {
+        auto* label = controls_->get<QLabel>(pair.captionLabel);
+        QWidget* entry = controls_->widget(pair.entryLabel);
+        if (label == nullptr || entry == nullptr) {
+            continue;
+        }
+        const int shift =
+            2 * (entry->y() + entry->height() / 2) - (2 * label->y() + label->height());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setContentsMargins(0, std::max(0, shift), 0, std::max(0, -shift));
+    }
+}
+
+void MainWindow::buildMenuBar() {
+    for (const MenuSpec& menuSpec : menuBarLayout()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(menuSpec.text));
+        const QString menuName = menuSpec.control.empty()
+                                     ? QString::fromLatin1(menuSpec.text).remove(u'&')
+                                     : QString::fromLatin1(menuSpec.control);
+        menu->setObjectName(menuName);
+        menu->menuAction()->setObjectName(menuName);
+        menu->setToolTipsVisible(true);
+        int standardItems = 0;
+        for (const MenuItemSpec& item : menuSpec.items) {
+            if (item.isSeparator()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* entry = menu->addAction(QString::fromLatin1(item.text));
+            QString name = QString::fromLatin1(item.control);
+            if (name.isEmpty()) {
+                name = QString::fromLatin1(standardItems++ == 0 ? kHelpContents : kHelpSearch);
+            }
+            entry->setObjectName(name);
+            if (!item.shortcut.empty()) {
+                entry->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+            }
+            actions_.push_back(entry);
+            enabledByProcedure_.insert(name);
+            refreshCommand(name);
+        }
+    }
+}
+
+void MainWindow::connectCommands() {
+    for (QAction* item : actions_) {
+        connect(item, &QAction::triggered, this,
+                [this, name = item->objectName()] { emit commandChosen(name); });
+    }
+    for (const QString& label : commandButtonLabels()) {
+        if (auto* button = controls_->get<QAbstractButton>(label)) {
+            enabledByProcedure_.insert(label);
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, label] { emit commandChosen(label); });
+            refreshCommand(label);
+        }
+    }
+    for (const QString& label : {QStringLiteral("?IMAGEBUTTON"), QStringLiteral("?ADDBUTTON")}) {
+        if (auto* button = controls_->get<QAbstractButton>(label)) {
+            enabledByProcedure_.insert(label);
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, label] { emit commandChosen(label); });
+            refreshCommand(label);
+        }
+    }
+}
+
+void MainWindow::setCommandEnabled(QStringView label, bool enabled) {
+    if (enabled) {
+        enabledByProcedure_.insert(label.toString());
+    } else {
+        enabledByProcedure_.remove(label.toString());
+    }
+    refreshCommand(label);
+}
+
+bool MainWindow::commandEnabled(QStringView label) const {
+    return enabledByProcedure_.contains(label.toString());
+}
+
+void MainWindow::markWorking(QStringView label) {
+    working_.insert(label.toString());
+    refreshCommand(label);
+}
+
+void MainWindow::refreshCommand(QStringView label) {
+    const QString name = label.toString();
+    const bool works = working_.contains(name);
+    const bool enabled = works && enabledByProcedure_.contains(name);
+    if (QAction* item = action(label)) {
+        item->setEnabled(enabled);
+        item->setToolTip(works ? QString() : kLaterTip);
+    }
+    if (QWidget* widget = controls_->widget(label)) {
+        widget->setEnabled(enabled);
+    }
+}
+
+void MainWindow::showCaptions(const ColonCaptions& captions,
+                              const catalogue::SettingsVariables& settings) {
+    for (const CaptionPair& pair : captionPairs()) {
+        const QString caption = fromBytes(captions.caption(pair.captionNumber));
+        if (auto* label = controls_->get<QLabel>(pair.captionLabel)) {
+            label->setText(caption);
+            label->setAccessibleName(caption);
+            controls_->refit(pair.captionLabel);
+        }
+        if (QWidget* entry = controls_->widget(pair.entryLabel)) {
+            entry->setAccessibleName(fromBytes(fieldCaption(settings, pair.captionNumber)));
+        }
+    }
+}
+
+void MainWindow::showMenuTexts(const std::vector<MenuText>& texts) {
+    for (const MenuText& text : texts) {
+        if (QAction* item = action(QString::fromLatin1(text.control))) {
+            item->setText(fromBytes(text.text));
+        }
+    }
+}
+
+void MainWindow::setListModel(QAbstractItemModel* model) {
+    QListView* view = list();
+    view->setModel(model);
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    emit rowChanged(current.row() + 1);
+                }
+            });
+}
+
+void MainWindow::selectRow(int row) {
+    QListView* view = list();
+    if (view->model() == nullptr) {
+        return;
+    }
+    const QSignalBlocker blocker(view->selectionModel());
+    const QModelIndex index = view->model()->index(row - 1, 0);
+    if (!index.isValid()) {
+        view->selectionModel()->clear();
+        return;
+    }
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    view->scrollTo(index);
+    view->viewport()->update();
+}
+
+int MainWindow::selectedRow() const {
+    const QModelIndex current = list()->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void MainWindow::removeCategoryTabs() {
+    QTabWidget* tabs = sheet();
+    const QSignalBlocker blocker(tabs);
+    while (tabs->count() > 1) {
+        QWidget* page = tabs->widget(tabs->count() - 1);
+        tabs->removeTab(tabs->count() - 1);
+        delete page;
+    }
+}
+
+void MainWindow::addCategoryTab(int fieldNumber, const QString& caption) {
+    QTabWidget* tabs = sheet();
+    const QSignalBlocker blocker(tabs);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("?TAB") + QString::number(fieldNumber));
+    page->setProperty("fieldNumber", fieldNumber);
+    page->setAccessibleName(caption);
+    // A category can hold an ampersand: it is shown, not taken as a mnemonic.
+    tabs->addTab(page, QString(caption).replace(u'&', QStringLiteral("&&")));
+}
+
+void MainWindow::selectTab(int position) {
+    QTabWidget* tabs = sheet();
+    const QSignalBlocker blocker(tabs);
+    tabs->setCurrentIndex(position - 1);
+}
+
+void MainWindow::setDropLists(QAbstractItemModel* categories, QAbstractItemModel* authors) {
+    auto attach = [](QComboBox* combo, QAbstractItemModel* model) {
+        if (combo == nullptr) {
+            return;
+        }
+        const QString text = combo->currentText();
+        combo->setModel(model);
+        combo->setCurrentIndex(-1);
+        combo->setEditText(text);
+    };
+    attach(controls_->get<QComboBox>(u"?MOV:CATEGORY"), categories);
+    attach(controls_->get<QComboBox>(u"?MOV:AUTHOR"), authors);
+}
+
+void MainWindow::showBook(const catalogue::BookRecord& book) {
+    auto setEntry = [this](QStringView label, const QString& text) {
+        if (auto* entry = controls_->get<QLineEdit>(label)) {
+            entry->setText(text);
+            entry->setCursorPosition(0);
+        } else if (auto* combo = controls_->get<QComboBox>(label)) {
+            combo->setEditText(text);
+            if (combo->lineEdit() != nullptr) {
+                combo->lineEdit()->setCursorPosition(0);
+            }
+        }
+    };
+    setEntry(u"?MOV:TITLE", textOf(book.TITLE));
+    setEntry(u"?MOV:CATEGORY", textOf(book.CATEGORY));
+    setEntry(u"?MOV:AUTHOR", textOf(book.AUTHOR));
+    setEntry(u"?MOV:REVIEW", textOf(book.REVIEW));
+    setEntry(u"?MOV:LOCATION", textOf(book.LOCATION));
+    setEntry(u"?MOV:LENGTH", textOf(book.LENGTH));
+    setEntry(u"?MOV:EDITION", textOf(book.EDITION));
+    setEntry(u"?MOV:VALUE", amountOf(book.VALUE));
+    setEntry(u"?MOV:ISBN", textOf(book.ISBN));
+    setEntry(u"?MOV:COPYDATE", textOf(book.COPYDATE));
+    setEntry(u"?MOV:PRINTDATE", textOf(book.PRINTDATE));
+    setEntry(u"?MOV:CUSTOM1", textOf(book.CUSTOM1));
+    setEntry(u"?MOV:PUBLISHER", textOf(book.PUBLISHER));
+    setEntry(u"?MOV:CUSTOM2", textOf(book.CUSTOM2));
+    setEntry(u"?MOV:CONDITION", textOf(book.CONDITION));
+    setEntry(u"?MOV:BUYPRICE", amountOf(book.BUYPRICE));
+    setEntry(u"?MOV:RATING", textOf(book.RATING));
+    setEntry(u"?MOV:BUYDATE", QString::fromStdString(catalogue::showTextDate(book.BUYDATE)));
+}
+
+void MainWindow::clearBook() {
+    showBook(catalogue::BookRecord());
+}
+
+void MainWindow::showLetter(int letter) {
+    QButtonGroup* group = controls_->optionGroup(u"?LETTER");
+    if (group == nullptr) {
+        return;
+    }
+    const QSignalBlocker blocker(group);
+    if (QAbstractButton* button = group->button(letter - 1); button != nullptr) {
+        button->setChecked(true);
+        return;
+    }
+    // No letter: an exclusive group keeps one button down, so it lets go for a moment.
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons()) {
+        button->setChecked(false);
+    }
+    group->setExclusive(true);
+}
+
+void MainWindow::showTotal(int total) {
+    if (auto* label = controls_->get<QLabel>(u"?TOTALENTRIES")) {
+        label->setText(QString::number(total));
+        controls_->refit(u"?TOTALENTRIES");
+    }
+}
+
+void MainWindow::showPicture(const QString& graphicFile) {
+    auto* box = controls_->get<QLabel>(u"?IMAGE");
+    if (box == nullptr) {
+        return;
+    }
+    QPixmap pixmap;
+    if (graphicFile.isEmpty()) {
+        pixmap = platform::artworkPixmap(
+            u"noimage.gif", platform::artworkNaturalSize(u"noimage.gif"), box->devicePixelRatioF());
+    }
+    box->setAlignment(Qt::AlignCenter);
+    box->setPixmap(pixmap);
+    const QRect place = controls_->currentPlace(u"?IMAGE");
+    controls_->place(u"?IMAGE", QRect(place.topLeft(), kPictureBox));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        emit closeRequested();
+    }
+    event->accept();
 }
 
 } // namespace shv::mainwindow

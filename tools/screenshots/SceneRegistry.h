@@ -20,13 +20,26 @@ public:
     // The path of the working copy of the example collection.
     const QString& exampleFile() const { return exampleFile_; }
 
+    // For a window owned by another object (a main procedure that owns its window): the scene
+    // keeps the owner here and names the window to picture, and returns no window itself.
+    void keepAlive(std::shared_ptr<void> owner) { owners_.push_back(std::move(owner)); }
+    void setWindow(QWidget* window) { window_ = window; }
+    QWidget* window() const { return window_; }
+    void release() {
+        window_ = nullptr;
+        owners_.clear();
+    }
+
 private:
+    std::vector<std::shared_ptr<void>> owners_;
+    QWidget* window_ = nullptr;
     QString workDirectory_;
     QString exampleFile_;
 };
 
-// A scene makes one window in the state to be pictured and hands it over. The program shows
-// it (when the scene has not), lets it paint, grabs it and saves NAME.png. Windows that are
+// A scene makes one window in the state to be pictured and hands it over (or names it through
+// SceneContext::setWindow). The program shows it (when the scene has not), lets it paint, grabs
+// it and saves NAME.png. Windows that are
 // modal in the program are shown here without a modal loop.
 using SceneFunction = std::function<std::unique_ptr<QWidget>(SceneContext&)>;
 

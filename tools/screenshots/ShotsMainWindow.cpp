@@ -1,17 +1,34 @@
-// Scenes of the main window.
-#include "mainwindow/MainWindow.h"
+// Scenes of the main window, started as the program starts on the example collection.
+#include "mainwindow/Cinevarium.h"
+#include "mainwindow/layout/MainWindowLayout.h"
 #include "tools/screenshots/SceneRegistry.h"
 
 namespace {
 
+using shv::mainwindow::Cinevarium;
 using shv::screenshots::SceneContext;
 using shv::screenshots::SceneRegistration;
 
-std::unique_ptr<QWidget> makeMainWindow(SceneContext&) {
-    return std::make_unique<shv::mainwindow::MainWindow>();
+// The program's start-up without the splash: the window width chosen from the screen (0) or
+// the one given in dialog units.
+std::unique_ptr<QWidget> startOnExample(SceneContext& context, int widthUnits) {
+    auto procedure = std::make_shared<Cinevarium>();
+    shv::mainwindow::StartOptions options;
+    options.windowWidthUnits = widthUnits;
+    procedure->start(options);
+    context.keepAlive(procedure);
+    context.setWindow(&procedure->window());
+    return nullptr;
 }
 
-const SceneRegistration kMainWindow{"main-window", "The main window on the example collection",
-                                    makeMainWindow};
+// On a wide screen the window opens wider than its design and the layout is spread out.
+const SceneRegistration kMainWindow{
+    "main-window", "The main window on the example collection, as it opens on a wide screen",
+    [](SceneContext& context) { return startOnExample(context, 0); }};
+
+// The design layout of a window exactly 429 units wide.
+const SceneRegistration kMainWindowDesign{
+    "main-window-design", "The main window at its design width, 429 units",
+    [](SceneContext& context) { return startOnExample(context, shv::mainwindow::kDesignWidth); }};
 
 } // namespace

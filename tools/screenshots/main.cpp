@@ -54,7 +54,8 @@ bool runScene(const Scene& scene, const QString& exampleFile, const QDir& output
     qputenv("SHELVARIUM_SETTINGS_DIR", settings.path().toLocal8Bit());
 
     SceneContext context(work.path(), copy);
-    std::unique_ptr<QWidget> window = scene.make(context);
+    std::unique_ptr<QWidget> owned = scene.make(context);
+    QWidget* window = owned != nullptr ? owned.get() : context.window();
     bool saved = false;
     if (window == nullptr) {
         std::fprintf(stderr, "%s: the scene made no window\n", qPrintable(scene.name));
@@ -68,7 +69,8 @@ bool runScene(const Scene& scene, const QString& exampleFile, const QDir& output
         std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "cannot write",
                      qPrintable(file));
         window->close();
-        window.reset();
+        owned.reset();
+        context.release();
         QApplication::processEvents();
     }
     QDir::setCurrent(previousDirectory);

@@ -1,0 +1,266 @@
+// The main window's controls, their places before and after RESOLUTION, the menu bar and the
+// captions that follow the settings.
+#include "mainwindow/FieldCaptions.h"
+#include "mainwindow/Resolution.h"
+#include "mainwindow/layout/MainWindowLayout.h"
+#include "tests/mainwindow/StartupFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace shv::mainwindow::test {
+namespace {
+
+using Layout = StartupFixture;
+
+// The control of the table that holds the input focus (an editable combo's own line edit
+// counts as the combo).
+QString focusedControl() {
+    for (QWidget* widget = QApplication::focusWidget(); widget != nullptr;
+         widget = widget->parentWidget()) {
+        if (widget->property("fieldNumber").isValid()) {
+            return widget->objectName();
+        }
+    }
+    return {};
+}
+
+TEST_F(Layout, EveryControlStandsAtItsDeclaredPlaceWithItsNames) {
+    Cinevarium& procedure = start(kDesignWidth);
+    MainWindow& window = procedure.window();
+    EXPECT_EQ(window.widthUnits(), kDesignWidth);
+    EXPECT_EQ(beeps, 0) << "a window as wide as its design is not rearranged";
+    ASSERT_EQ(mainWindowControls().size(), 2u + 1 + 26 + 8 + 8 + 3 + 5 + 36);
+    for (const MainWindowControl& control : mainWindowControls()) {
+        const platform::ControlSpec& spec = control.spec;
+        SCOPED_TRACE(spec.label.toStdString());
+        if (spec.kind == platform::ControlKind::Tab) {
+            EXPECT_EQ(window.sheet()->tabText(0), spec.text);
+            continue;
+        }
+        QWidget* widget = window.control(spec.label);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->objectName(), spec.label);
+        EXPECT_EQ(widget->property("fieldNumber").toInt(), spec.fieldNumber);
+        EXPECT_EQ(widget->accessibleDescription(), spec.label);
+        EXPECT_FALSE(widget->accessibleName().isEmpty());
+        const QRect pixels = window.units().rect(spec.place);
+        if (spec.kind == platform::ControlKind::Image) {
+            // The picture refresh sizes the box; it stays where it was declared.
+            EXPECT_EQ(window.controls().currentPlace(spec.label).topLeft(), spec.place.topLeft());
+            EXPECT_EQ(widget->pos(), pixels.topLeft());
+            continue;
+        }
+        EXPECT_EQ(window.controls().currentPlace(spec.label), spec.place);
+        EXPECT_EQ(widget->pos(), pixels.topLeft());
+        if (spec.place.width() > 0) {
+            EXPECT_EQ(widget->width(), pixels.width());
+        }
+        if (spec.place.height() > 0) {
+            EXPECT_EQ(widget->height(), pixels.height());
+        }
+    }
+    // Field numbers are unique and the table is in their order.
+    int previous = 0;
+    for (const MainWindowControl& control : mainWindowControls()) {
+        EXPECT_GT(control.spec.fieldNumber, previous) << control.spec.label.toStdString();
+        previous = control.spec.fieldNumber;
+    }
+}
+
+TEST_F(Layout, TabKeyWalksTheEntriesInFieldNumberOrder) {
+    writeCatalogue(inWork("Example.shv"), {book("Emma", "Jane Austen", "Fiction")});
+    Cinevarium& procedure = start();
+    MainWindow& window = procedure.window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.control(u"?MOV:TITLE")->setFocus();
+    QStringList visited{focusedControl()};
+    for (int press = 0; press < 17; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << focusedControl();
+    }
+    EXPECT_EQ(visited, (QStringList{"?MOV:TITLE", "?MOV:CATEGORY", "?MOV:AUTHOR", "?MOV:REVIEW",
+                                    "?MOV:LOCATION", "?MOV:LENGTH", "?MOV:EDITION", "?MOV:VALUE",
+                                    "?MOV:ISBN", "?MOV:COPYDATE", "?MOV:PRINTDATE", "?MOV:CUSTOM1",
+                                    "?MOV:PUBLISHER", "?MOV:CUSTOM2", "?MOV:CONDITION",
+                                    "?MOV:BUYPRICE", "?MOV:RATING", "?MOV:BUYDATE"}));
+}
+
+TEST(ResolutionFactor, IsTheWidthOver429RoundedHalfUpToThreePlaces) {
+    EXPECT_EQ(ResolutionFactor::forWidth(429).thousandths, 1000);
+    EXPECT_EQ(ResolutionFactor::forWidth(430).thousandths, 1002);
+    EXPECT_EQ(ResolutionFactor::forWidth(644).thousandths, 1501);
+    EXPECT_EQ(ResolutionFactor::forWidth(858).thousandths, 2000);
+    EXPECT_EQ(ResolutionFactor{1002}.scale(175), 175);
+    EXPECT_EQ(ResolutionFactor{1500}.scale(3), 4);
+    EXPECT_FALSE(resolutionApplies(429));
+    EXPECT_TRUE(resolutionApplies(430));
+}
+
+TEST(ResolutionPlaces, FollowTheLayoutAndTheButtonRule) {
+    const ResolutionFactor k{1500};
+    const QRect unchanged(1, 2, 3, 4);
+    EXPECT_EQ(rescaledPlace(unchanged, RescaleRule{}, k), unchanged);
+    EXPECT_EQ(
+        rescaledPlace(unchanged, {RescaleRule::Kind::Button, kKeep, kKeep, kKeep, kKeep, 0}, k),
+        QRect(307, 33, 25, 25));
+    EXPECT_EQ(
+        rescaledPlace(unchanged, {RescaleRule::Kind::Button, kKeep, kKeep, kKeep, kKeep, 7}, k),
+        QRect(569, 33, 25, 25));
+    EXPECT_EQ(rescaledPlace(unchanged, {RescaleRule::Kind::Place, 3, 3, 417, 249, 0}, k),
+              QRect(4, 4, 625, 373));
+    // A dash keeps the current value, unscaled.
+    EXPECT_EQ(rescaledPlace(QRect(9, 235, 13, 13),
+                            {RescaleRule::Kind::Place, 19, 235, kKeep, kKeep, 0}, k),
+              QRect(28, 352, 13, 13));
+}
+
+struct WidePlace {
+    const char* label;
+    QRect place;
+};
+
+void expectPlaces(MainWindow& window, const std::vector<WidePlace>& places) {
+    for (const WidePlace& expected : places) {
+        EXPECT_EQ(window.controls().currentPlace(QString::fromLatin1(expected.label)),
+                  expected.place)
+            << expected.label;
+        QWidget* widget = window.control(QString::fromLatin1(expected.label));
+        ASSERT_NE(widget, nullptr) << expected.label;
+        EXPECT_EQ(widget->pos(), window.units().point(expected.place.topLeft())) << expected.label;
+    }
+}
+
+TEST_F(Layout, OneUnitWiderRearrangesTheListTotalsAndPicture) {
+    Cinevarium& procedure = start(430);
+    MainWindow& window = procedure.window();
+    EXPECT_EQ(window.widthUnits(), 430);
+    EXPECT_EQ(beeps, 1);
+    expectPlaces(window, {
+                             {"?SHEET", {3, 3, 417, 249}},
+                             {"?REELLIST", {9, 21, 185, 150}},
+                             {"?LISTBYSTARS", {15, 180, 0, 0}},
+                             {"?TOTMOV", {15, 195, 0, 0}},
+                             {"?TOTALENTRIES", {80, 195, 0, 0}},
+                             {"?IMAGE", {130, 175, 60, 80}},
+                             {"?IMAGEBUTTON", {15, 210, 0, 0}},
+                             {"?ADDBUTTON", {70, 210, 0, 0}},
+                             {"?NEW", {205, 22, 25, 25}},
+                             {"?LIBRARYWINDOW", {380, 22, 25, 25}},
+                             {"?ADDPIC", {207, 42, 0, 0}},
+                             {"?DELETEPIC", {254, 42, 0, 0}},
+                             {"?A", {19, 235, 13, 13}},
+                             {"?Z", {344, 235, 13, 13}},
+                             {"?FC13", {203, 200, 0, 12}},
+                             {"?MOV:CONDITION", {239, 198, 70, 12}},
+                         });
+}
+
+TEST_F(Layout, HalfAsWideAgainSpreadsTheLayoutByItsFactor) {
+    Cinevarium& procedure = start(644); // K = 1.501
+    MainWindow& window = procedure.window();
+    EXPECT_EQ(beeps, 1);
+    expectPlaces(window, {
+                             {"?SHEET", {4, 4, 625, 373}},
+                             {"?NEW", {307, 33, 25, 25}},
+                             {"?DUPLICATE", {307 + 37, 33, 25, 25}},
+                             {"?LIBRARYWINDOW", {569, 33, 25, 25}},
+                             {"?REELLIST", {13, 31, 277, 225}},
+                             {"?PANELUSE", {298, 87, 319, 259}},
+                             {"?MOV:TITLE", {358, 94, 225, 18}},
+                             {"?FC1", {304, 97, 0, 18}},
+                             {"?A", {28, 352, 13, 13}},
+                             {"?IMAGE", {195, 262, 60, 80}},
+                         });
+    // Later changes of the window's size move nothing: RESOLUTION ran once, at start.
+    const QRect list = window.controls().currentPlace(u"?REELLIST");
+    window.resizeToUnits(900, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(window.controls().currentPlace(u"?REELLIST"), list);
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(Layout, MenuBarHasTheTextsShortcutsAndSeparators) {
+    Cinevarium& procedure = start();
+    MainWindow& window = procedure.window();
+    QStringList menus;
+    for (QAction* menu : window.menuBar()->actions()) {
+        menus << menu->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"&File", "&Book", "&Graphics", "&Labels", "&Reports",
+                                  "&Customize", "&Help"}));
+    auto entries = [&window](int menuIndex) {
+        QStringList texts;
+        for (QAction* item : window.menuBar()->actions().at(menuIndex)->menu()->actions()) {
+            texts << (item->isSeparator()
+                          ? QString("-")
+                          : item->text() + (item->shortcut().isEmpty()
+                                                ? QString()
+                                                : "\t" + item->shortcut().toString()));
+        }
+        return texts;
+    };
+    EXPECT_EQ(entries(0),
+              (QStringList{"&New Shelvarium File...", "&Open Shelvarium File ...",
+                           "&Save Shelvarium File As ...", "-",
+                           "Convert To .CSV (comma-delimited) File...",
+                           "Convert From .CSV (comma-delimited) File...", "-", "E&xit"}));
+    EXPECT_EQ(entries(1), (QStringList{"&New\tCtrl+N", "Duplicate\tCtrl+M", "&Delete\tCtrl+D",
+                                       "&Save\tCtrl+S", "&Undo\tCtrl+U", "&Find\tCtrl+F"}));
+    EXPECT_EQ(entries(2), (QStringList{"View Graphic\tCtrl+I", "-", "New &Graphic\tCtrl+G"}));
+    const QStringList reports = entries(4);
+    EXPECT_EQ(reports.size(), 18 + 6);
+    EXPECT_EQ(reports.mid(0, 4), (QStringList{"Custom Report", "-", "Print Title List", "-"}));
+    EXPECT_EQ(reports.mid(13, 4), (QStringList{"-", "Print Sorted by Value - Short Report", "-",
+                                               "Print Sorted by Title - All Fields Included"}));
+    EXPECT_EQ(entries(6), (QStringList{"How to Use Shelvarium ...", "Search Shelvarium Help...",
+                                       "-", "&Go to Shelvarium Home Page...",
+                                       "&Go to Quillon Software...", "-", "About Shelvarium ..."}));
+    // Items whose action comes later are there, disabled, and say so.
+    QAction* open = window.action(u"?FILEOPEN");
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_FALSE(open->toolTip().isEmpty());
+    EXPECT_TRUE(window.action(u"?FILEEXIT")->isEnabled());
+}
+
+// Settings with the title caption renamed, and the author caption equal to the category's.
+void writeCaptions(const QString& settingsFolder) {
+    QFile file(settingsFolder + "/shelvarium.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write("[field1]\nf1=Name\n[field3]\nf3=Category\n");
+}
+
+TEST_F(Layout, CaptionsAndReportTextsFollowTheSettings) {
+    writeCaptions(qEnvironmentVariable("SHELVARIUM_SETTINGS_DIR"));
+    Cinevarium& procedure = start();
+    MainWindow& window = procedure.window();
+    EXPECT_EQ(window.controls().get<QLabel>(u"?FC1")->text(), QString("Name:"));
+    EXPECT_EQ(window.controls().get<QLabel>(u"?FC10")->text(), QString("Publish Date:"));
+    EXPECT_EQ(window.control(u"?MOV:TITLE")->accessibleName(), QString("Name"));
+    EXPECT_EQ(window.action(u"?JUSTTITLEREPORT")->text(),
+              QString("Print Sorted by Name - Short Report"));
+    EXPECT_EQ(window.action(u"?PRINTTITLELIST")->text(), QString("Print Name List"));
+    EXPECT_EQ(window.action(u"?TITLEREVIEWREPORT")->text(),
+              QString("Print Sorted by Name - Notes Included"));
+    EXPECT_EQ(window.action(u"?JUSTGIVENTOREPORT")->text(),
+              QString("Print Sorted by Given To - Short Report"));
+
+    // Both "Category" captions are offered; the buy price and buy date ones are not.
+    QStringList offered;
+    for (std::size_t i = 1; i <= procedure.lists().FIELDQUEUE.records(); ++i) {
+        offered << QString::fromStdString(procedure.lists().FIELDQUEUE.peek(i)->FIELD.text());
+    }
+    EXPECT_EQ(offered, (QStringList{"Category", "Category", "Condition", "Custom1", "Custom2",
+                                    "Edition", "ISBN", "Length", "Location", "Name", "PrintDate",
+                                    "Publish Date", "Publisher", "Rating", "Review", "Value"}));
+}
+
+} // namespace
+} // namespace shv::mainwindow::test
