@@ -426,7 +426,7 @@ Status EntryTree::forEachIn(const PageView& page, const std::function<bool(const
         position = notAbove == 0 ? 0 : notAbove - 1;
     }
     if (page.empty() || !page.childrenMatch()) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     // The child numbers are copied, so that the walk needs no page but the one it is in: the
     // cache may let go of the others between pages, and a walk over a whole file holds a
@@ -450,7 +450,7 @@ Status EntryTree::forEachIn(const PageView& page, const std::function<bool(const
         }
         // Levels fall by exactly one per step; this also ends every descent in a damaged file.
         if (next.level() + 1 != level) {
-            return Status::corrupt(treestatus::kEntryLinksInconsistent);
+            return Status::corrupt(status::kEntryLinksInconsistent);
         }
         if (Status s = forEachIn(next, visit, more, seen, scratch, from); !s) {
             return s;
