@@ -97,9 +97,12 @@ CatalogueWalk walkCatalogue(storage::FileInterface& files, storage::DeclaredFile
         walk.reading = read;
     }
     if (inTransaction) {
-        // A failed commit drops the purge (and ends the transaction); the next load purges
-        // again, and the lists hold only live books either way.
+        // A failed commit drops the purge; the next load purges again, and the lists hold only
+        // live books either way. The transaction is then ended by a rollback.
         walk.committed = files.commit();
+        if (!walk.committed.ok() && files.transactionActive()) {
+            (void)files.rollback();
+        }
     }
     return walk;
 }

@@ -43,6 +43,10 @@ struct UndoEntry { // UNDOQUEUE (buffer UNDO)
     std::uint8_t KEYTYPE = 0;
     RecordPosition POINTER = 0;
     RecordPosition OLDPOINTER = 0;
+    // Which catalogue the positions belong to: the number the open catalogue gives each file it
+    // opens in turn. Record positions are never reused within one file, but another file (File
+    // New, Open, Save As) has its own, so an entry of another catalogue must undo nothing.
+    std::uint32_t CATALOGUE = 0;
 };
 
 struct FieldEntry { // FIELDQUEUE (buffer FLD)

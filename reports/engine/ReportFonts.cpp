@@ -1,13 +1,9 @@
 #include "reports/engine/ReportFonts.h"
 
+#include "platform/Fonts.h"
 #include "reports/PageImages.h"
 
 #include <QtGlobal>
-
-#if __has_include("platform/Fonts.h")
-#include "platform/Fonts.h"
-#define SHV_HAVE_MAPPED_FONTS 1
-#endif
 
 namespace shv::reports {
 

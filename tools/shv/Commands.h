@@ -19,6 +19,8 @@ struct CommandSpec {
     std::span<const OptionSpec> options;
     int (*run)(const ParsedArguments& arguments, const Console& console);
     std::size_t positionalCount = 1; // the arguments it takes besides its options
+    // An option that stands instead of the positional arguments ("report --list").
+    std::string_view instead = {};
 };
 
 int runCreate(const ParsedArguments& arguments, const Console& console);
@@ -30,6 +32,7 @@ int runDelete(const ParsedArguments& arguments, const Console& console);
 int runBuild(const ParsedArguments& arguments, const Console& console);
 int runExport(const ParsedArguments& arguments, const Console& console);
 int runImport(const ParsedArguments& arguments, const Console& console);
+int runReport(const ParsedArguments& arguments, const Console& console);
 
 std::span<const CommandSpec> commands();
 

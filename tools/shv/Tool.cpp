@@ -1,6 +1,7 @@
 #include "tools/shv/Commands.h"
 #include "tools/shv/ExitCode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -14,8 +15,9 @@ constexpr OptionSpec kAddOptions[] = {{"set", true, true}, {"deleted"}};
 constexpr OptionSpec kPutOptions[] = {{"id", true}, {"set", true, true}};
 constexpr OptionSpec kDeleteOptions[] = {{"id", true}};
 constexpr OptionSpec kBuildOptions[] = {{"key", true}, {"full"}};
+constexpr OptionSpec kReportOptions[] = {{"pages", true}, {"pdf", true}, {"list"}};
 
-constexpr std::array<CommandSpec, 9> kTable = {{
+constexpr std::array<CommandSpec, 10> kTable = {{
     {"create", "FILE [--force]",
      "make a new catalogue holding only its header record (--force replaces a file)",
      kCreateOptions, runCreate},
@@ -48,6 +50,10 @@ constexpr std::array<CommandSpec, 9> kTable = {{
      {},
      runImport,
      2},
+    {"report", "FILE NAME [--pages FROM-TO] --pdf OUT.pdf | --list",
+     "render a report of the catalogue into a PDF file without a window; --list names\n"
+     "      the reports",
+     kReportOptions, runReport, 2, "list"},
 }};
 
 void printUsage(std::FILE* out) {
@@ -117,7 +123,11 @@ int runTool(std::span<const std::string> arguments, const Console& console) {
                 return kExitOk;
             }
         }
-        const auto parsed = parseArguments(rest, command.options, command.positionalCount);
+        const bool instead =
+            !command.instead.empty() &&
+            std::find(rest.begin(), rest.end(), "--" + std::string(command.instead)) != rest.end();
+        const auto parsed =
+            parseArguments(rest, command.options, instead ? 0 : command.positionalCount);
         if (!parsed) {
             console.message(std::string(command.name) + ": " + parsed.message());
             printCommandUsage(console.err, command);

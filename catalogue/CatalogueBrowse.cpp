@@ -1,0 +1,277 @@
+// The open catalogue's browsing: keeping the lists and tabs in step, the tab and row changes,
+// the letter jump, the sort-order switch and the display of the selected book.
+#include "catalogue/OpenCatalogue.h"
+#include "catalogue/UpperCase.h"
+
+namespace shv::catalogue {
+
+namespace {
+
+// A display text's letter: its upper-cased first character's code minus 64 (A is 1, a blank
+// text -32).
+long letterOf(const FixedString<180>& text) {
+    return static_cast<long>(upperWindows1252(static_cast<std::uint8_t>(text.bytes[0]))) - 64;
+}
+
+} // namespace
+
+ActiveList::DisplayField OpenCatalogue::browseField() const {
+    return LISTBYSTARS_ ? ActiveList::DisplayField::STARKEY : ActiveList::DisplayField::TITLEKEY;
+}
+
+void OpenCatalogue::INSERTQUEUE() {
+    (void)catalogue::INSERTQUEUE(lists_, MOV_, tablePosition(), LISTBYSTARS_);
+    notify(change::kList);
+}
+
+void OpenCatalogue::DELETEQUEUE() {
+    removeFromLists(tablePosition());
+}
+
+// DELETEQUEUE for a given position: every ALLQUEUE row of that position goes, and the tab's
+// list is built again when a category is shown.
+void OpenCatalogue::removeFromLists(RecordPosition position) {
+    std::size_t row = 1;
+    do {
+        const QueueStatus read = lists_.ALLQUEUE.get(row);
+        check("Can't Get Book Element", read);
+        if (read != QueueStatus::Ok) {
+            break;
+        }
+        if (lists_.ALL.POINTER == position) {
+            check("Can't Delete Book Element", lists_.ALLQUEUE.remove());
+        } else {
+            ++row;
+        }
+    } while (row <= lists_.ALLQUEUE.records());
+    if (CURRENTTEXT_ != "ALL") {
+        BUILDTABQUEUE();
+    }
+    notify(change::kList);
+}
+
+void OpenCatalogue::BUILDTABQUEUE() {
+    lists_.TABQUEUE.clear();
+    const FixedString<280> category(CURRENTTEXT_);
+    for (std::size_t row = 1; row <= lists_.ALLQUEUE.records(); ++row) {
+        const AllEntry& entry = *lists_.ALLQUEUE.peek(row);
+        if (entry.CATEGORY == category) {
+            lists_.TAB = static_cast<const TabEntry&>(entry);
+            (void)lists_.TABQUEUE.add();
+        }
+    }
+    notify(change::kList);
+    if (lists_.TABQUEUE.records() == 0) {
+        selectTab(1);
+        if (observer_ != nullptr) {
+            observer_->tabChangePosted();
+        }
+    }
+}
+
+void OpenCatalogue::switchToCategory() {
+    CURRENTTEXT_ = tabCaption(static_cast<std::size_t>(CURRENTTAB_ - 46));
+    ACT_.referToTab(browseField());
+    BUILDTABQUEUE();
+}
+
+void OpenCatalogue::switchToAll() {
+    CURRENTTEXT_ = "ALL";
+    ACT_.referToAll(browseField());
+    notify(change::kList);
+}
+
+void OpenCatalogue::INSERTCATEGORY() {
+    bool inserted = false;
+    check("Can't Add Category", addCategory(lists_, MOV_.CATEGORY, &inserted));
+    if (!inserted) {
+        return;
+    }
+    // The new tab goes after the last category tab, before a find tab (which moves one on).
+    const std::size_t position = categoryCount() + 1;
+    tabs_.insert(tabs_.begin() + static_cast<std::ptrdiff_t>(position - 1), std::string());
+    if (PENDINGFIND_ != 0) {
+        ++PENDINGFIND_;
+        if (SHEET_ >= position) {
+            ++SHEET_;
+        }
+    }
+    RENAMECATEGORIES();
+}
+
+void OpenCatalogue::RENAMECATEGORIES() {
+    for (std::size_t i = 1; i <= categoryCount(); ++i) {
+        tabs_[i] = lists_.CATEGORYQUEUE.peek(i)->CATEGORY.text();
+    }
+    notify(change::kTabs);
+}
+
+void OpenCatalogue::DELETECATEGORY() {
+    const QueueStatus read =
+        lists_.CATEGORYQUEUE.get(static_cast<std::size_t>(std::max(CURRENTTAB_ - 47, 0)));
+    check("Can't Get Sheet Choice", read);
+    if (read == QueueStatus::Ok) {
+        (void)lists_.CATEGORYQUEUE.remove();
+        // The last category tab goes; the captions move up.
+        const std::size_t last = categoryCount() + 2;
+        if (last <= tabs_.size()) {
+            tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(last - 1));
+            if (PENDINGFIND_ != 0) {
+                --PENDINGFIND_;
+            }
+            if (SHEET_ > tabs_.size()) {
+                SHEET_ = tabs_.size();
+            }
+        }
+    }
+    RENAMECATEGORIES();
+}
+
+void OpenCatalogue::INSERTAUTHOR() {
+    check("Can't Add Author", addAuthor(lists_, MOV_.AUTHOR));
+}
+
+void OpenCatalogue::removeFindTab() {
+    if (PENDINGFIND_ == 0) {
+        return;
+    }
+    tabs_.pop_back();
+    PENDINGFIND_ = 0;
+    marks_.clear();
+    if (SHEET_ > tabs_.size()) {
+        SHEET_ = 1;
+    }
+    notify(change::kTabs);
+}
+
+void OpenCatalogue::DISPLAYSELECTION() {
+    if (lists_.ALLQUEUE.records() == 0) {
+        return;
+    }
+    TOTALENTRIES_ = static_cast<std::int32_t>(lists_.ALLQUEUE.records());
+    if (ACT_.get(selectedRow_) == QueueStatus::Ok) {
+        CURRENTPOINTER_ = ACT_.POINTER();
+        LETTER_ = letterOf(ACT_.SORTKEY());
+    }
+    if (ACT_.records() == 0 && CURRENTTEXT_ != "ALL") {
+        DELETECATEGORY();
+        selectTab(1);
+    }
+    getRecord(CURRENTPOINTER_);
+    check("Can't Select Shelvarium");
+    CURRENTRECORD_ = MOV_;
+    CURRENTSORTKEY_ = LISTBYSTARS_ ? MOV_.AUTHORKEY.view() : MOV_.TITLEKEY.view();
+    CURRENTKEYTYPE_ = ACT_.records() > 0 ? ACT_.KEYTYPE() : 0;
+    RECORDCHANGED_ = false;
+    setSaveCommands(false);
+    marks_.clear();
+    if (PENDINGFIND_ != 0) {
+        marks_ = catalogue::findMarks(MOV_, FINDSTRING_, IGNORECASE_);
+    }
+    notify(change::kBook | change::kSelection);
+}
+
+void OpenCatalogue::SELECTCURRENTENTRY() {
+    if (!NEWSORTKEY_.isBlank()) {
+        CURRENTSORTKEY_ = NEWSORTKEY_.view();
+    }
+    if (const std::size_t row = ACT_.findSortKey(CURRENTSORTKEY_); row != 0) {
+        selectedRow_ = row;
+        notify(change::kSelection);
+    }
+}
+
+void OpenCatalogue::tabChange(std::size_t position) {
+    if (PENDINGFIND_ != 0) {
+        removeFindTab();
+        if (lists_.UNDOQUEUE.records() > 0) {
+            setUndoCommands(true);
+        }
+    }
+    if (position < 1 || position > tabs_.size()) {
+        position = 1;
+    }
+    SHEET_ = position;
+    CURRENTTAB_ = fieldNumberOfTab(position);
+    if (tabCaption(position) == CURRENTTEXT_) {
+        return;
+    }
+    DELETEPENDINGADD();
+    if (tabCaption(position) != "ALL") {
+        switchToCategory();
+        if (lists_.TABQUEUE.records() == 0) {
+            DELETECATEGORY();
+            selectTab(1);
+            return;
+        }
+    } else {
+        switchToAll();
+    }
+    selectedRow_ = 1;
+    DISPLAYSELECTION();
+    setNewCommands(true);
+    notify(change::kAll);
+}
+
+void OpenCatalogue::rowChange(std::size_t row) {
+    selectedRow_ = row;
+    if (ACT_.get(row) == QueueStatus::Ok) {
+        NEWSORTKEY_ = ACT_.SORTKEY().view();
+    }
+    bool saveEdit = true;
+    if (PENDINGADD_ != 0) {
+        if (!MOV_.TITLE.isBlank()) {
+            PENDINGADD_ = 0;
+        } else {
+            DELETEPENDINGADD();
+            RECORDCHANGED_ = false;
+            saveEdit = false;
+        }
+    }
+    if (saveEdit && RECORDCHANGED_) {
+        (void)SAVERECORD();
+    }
+    DISPLAYSELECTION();
+    NEWSORTKEY_.clear();
+}
+
+void OpenCatalogue::letterJump(long letter) {
+    LETTER_ = letter;
+    const std::size_t rows = ACT_.records();
+    std::size_t row = 1;
+    while (row < rows && letterOf(*ACT_.sortKeyAt(row)) < letter) {
+        ++row;
+    }
+    selectedRow_ = rows == 0 ? 0 : row;
+    notify(change::kSelection);
+    DISPLAYSELECTION();
+}
+
+void OpenCatalogue::sortByAuthor(bool byAuthor) {
+    LISTBYSTARS_ = byAuthor;
+    DELETEPENDINGADD();
+    lists_.ALLQUEUE.clear();
+    (void)walkCatalogue(files_, REELVARIUM_, MOV_, [this](RecordPosition position) {
+        (void)catalogue::INSERTQUEUE(lists_, MOV_, position, LISTBYSTARS_);
+    });
+    CURRENTTAB_ = fieldNumberOfTab(SHEET_);
+    if (tabCaption(SHEET_) != "ALL") {
+        switchToCategory();
+    } else {
+        switchToAll();
+    }
+    selectedRow_ = 1;
+    if (ACT_.get(1) == QueueStatus::Ok) {
+        CURRENTPOINTER_ = ACT_.POINTER();
+        LETTER_ = letterOf(ACT_.SORTKEY());
+        getRecord(CURRENTPOINTER_);
+        CURRENTRECORD_ = MOV_;
+        CURRENTSORTKEY_ = LISTBYSTARS_ ? MOV_.AUTHORKEY.view() : MOV_.TITLEKEY.view();
+        CURRENTKEYTYPE_ = ACT_.KEYTYPE();
+    }
+    RECORDCHANGED_ = false;
+    setNewCommands(true);
+    notify(change::kAll);
+}
+
+} // namespace shv::catalogue

@@ -1,0 +1,373 @@
+// The open catalogue's editing: beginning an edit, Add, Duplicate, Delete, Save with its
+// versions, the pending new book and Undo. Nothing is overwritten: a save marks the displayed
+// version deleted and adds the edited book as a new record, and undo switches versions back.
+#include "catalogue/BuildKeys.h"
+#include "catalogue/OpenCatalogue.h"
+
+namespace shv::catalogue {
+
+namespace {
+
+namespace error = storage::error;
+
+constexpr std::uint8_t kUndoAdd = 1;
+constexpr std::uint8_t kUndoAddOther = 2; // treated like an add, never made
+constexpr std::uint8_t kUndoSave = 3;
+constexpr std::uint8_t kUndoDelete = 4;
+
+} // namespace
+
+void OpenCatalogue::beginEdit() {
+    if (PENDINGFIND_ != 0) {
+        setSaveCommands(false);
+    } else if (lists_.ALLQUEUE.records() > 0) {
+        setSaveCommands(true);
+        RECORDCHANGED_ = true;
+    } else if (observer_ != nullptr) {
+        observer_->noticeRequested(Notice::PressAdd);
+    }
+}
+
+void OpenCatalogue::ADDRECORD() {
+    MOV_.DELETED = 1;
+    const LocalStamp now = stamp();
+    MOV_.CREATEDDATE() = now.date;
+    MOV_.CREATEDTIME() = now.time;
+    MOV_.CHANGED = MOV_.CREATED;
+    if (!files_.add(REELVARIUM_).ok()) {
+        check("Can't Add Book");
+        return;
+    }
+    PENDINGADD_ = tablePosition();
+    setNewCommands(false);
+    check("Can't Add Book Element", ACT_.appendBlank(PENDINGADD_));
+    selectedRow_ = ACT_.records();
+    DISPLAYSELECTION();
+    if (observer_ != nullptr) {
+        observer_->focusRequested(FocusTarget::Title);
+    }
+}
+
+void OpenCatalogue::addOrDuplicate(bool duplicate) {
+    if (!isOpen()) {
+        return; // no catalogue to add to: the load could not open it
+    }
+    lists_.UNDO = UndoEntry{};
+    lists_.UNDO.SORTKEY = CURRENTSORTKEY_;
+    lists_.UNDO.KEYTYPE = CURRENTKEYTYPE_;
+    lists_.UNDO.OLDPOINTER = CURRENTPOINTER_;
+    const UndoEntry undo = lists_.UNDO;
+    if (!duplicate) {
+        MOV_.clear();
+        if (CURRENTTEXT_ != "ALL") {
+            MOV_.CATEGORY = CURRENTTEXT_;
+        }
+    }
+    ADDRECORD();
+    if (PENDINGADD_ == 0) {
+        return; // the add failed and was reported
+    }
+    CURRENTPOINTER_ = PENDINGADD_;
+    lists_.UNDO = undo;
+    lists_.UNDO.ACTION = kUndoAdd;
+    lists_.UNDO.POINTER = CURRENTPOINTER_;
+    appendUndo();
+    setUndoCommands(true);
+    if (duplicate) {
+        commands_.REELNEW = commands_.REELDUPLICATE = true;
+        notify(change::kCommands);
+    }
+}
+
+void OpenCatalogue::add() {
+    addOrDuplicate(false);
+}
+
+void OpenCatalogue::duplicate() {
+    addOrDuplicate(true);
+}
+
+void OpenCatalogue::appendUndo() {
+    lists_.UNDO.CATALOGUE = catalogueNumber_;
+    check("Can't Add Undo Entry", lists_.UNDOQUEUE.add());
+}
+
+void OpenCatalogue::deleteBook() {
+    if (PENDINGADD_ != 0) {
+        DELETEPENDINGADD();
+        return;
+    }
+    if (lists_.ALLQUEUE.records() == 0 || getRecord(CURRENTPOINTER_).error != 0) {
+        return; // no book is displayed: nothing to delete
+    }
+    // The displayed book is the table's current row again; the buffer keeps what is shown.
+    lists_.UNDO = UndoEntry{};
+    lists_.UNDO.ACTION = kUndoDelete;
+    lists_.UNDO.POINTER = CURRENTPOINTER_;
+    lists_.UNDO.SORTKEY = CURRENTSORTKEY_;
+    lists_.UNDO.KEYTYPE = CURRENTKEYTYPE_;
+    appendUndo();
+    removeFromLists(CURRENTPOINTER_);
+    MOV_.DELETED = 1;
+    files_.put(REELVARIUM_);
+    check("Can't Delete Book");
+    setUndoCommands(true);
+    if (selectedRow_ == 0 || selectedRow_ > ACT_.records()) {
+        selectedRow_ = ACT_.records();
+    }
+    TOTALENTRIES_ = static_cast<std::int32_t>(lists_.ALLQUEUE.records());
+    DISPLAYSELECTION();
+    if (observer_ != nullptr) {
+        observer_->focusRequested(FocusTarget::List);
+    }
+    notify(change::kAll);
+}
+
+void OpenCatalogue::save() {
+    if (PENDINGADD_ != 0 && MOV_.TITLE.isBlank()) {
+        DELETEPENDINGADD();
+        TOTALENTRIES_ = static_cast<std::int32_t>(lists_.ALLQUEUE.records());
+        DISPLAYSELECTION();
+        notify(change::kAll);
+        return;
+    }
+    if (lists_.ALLQUEUE.records() == 0) {
+        return; // nothing displayed, nothing to save
+    }
+    PENDINGADD_ = 0;
+    const bool saved = SAVERECORD();
+    TOTALENTRIES_ = static_cast<std::int32_t>(lists_.ALLQUEUE.records());
+    if (!saved) {
+        notify(change::kAll);
+        return; // the typed values stay in the buffer for another try
+    }
+    RECORDCHANGED_ = false;
+    if (LISTBYSTARS_) {
+        (void)lists_.ALLQUEUE.sort(&AllEntry::STARKEY);
+    } else {
+        (void)lists_.ALLQUEUE.sort(&AllEntry::TITLEKEY);
+    }
+    DISPLAYSELECTION();
+    notify(change::kAll);
+}
+
+// After a failed save nothing of it stays: the transaction is rolled back, the displayed
+// version's row is put back into the lists, and the buffer holds the typed values again.
+void OpenCatalogue::restoreAfterFailedSave(RecordPosition displayed) {
+    if (files_.transactionActive()) {
+        (void)files_.rollback();
+    }
+    MOV_ = CURRENTRECORD_;
+    (void)catalogue::INSERTQUEUE(lists_, MOV_, displayed, LISTBYSTARS_);
+    if (CURRENTTEXT_ != "ALL" && PENDINGFIND_ == 0) {
+        BUILDTABQUEUE();
+    }
+    CHANGE_.copyTo(MOV_);
+    SELECTCURRENTENTRY();
+    notify(change::kList | change::kSelection);
+}
+
+bool OpenCatalogue::SAVERECORD() {
+    const RecordPosition displayed = CURRENTPOINTER_;
+    // The edited book is put aside first: reading the displayed version makes it the table's
+    // current row, so that the write below can only mark that version.
+    CHANGE_.copyFrom(MOV_);
+    const storage::Status began = [this] {
+        storage::DeclaredFile* const tables[] = {&REELVARIUM_};
+        return files_.logout(1, tables);
+    }();
+    if (!began.ok()) {
+        if (observer_ != nullptr) {
+            observer_->warningRequested(34, "Save", REELVARIUMFILE_,
+                                        OperationError::of(files_.lastError()));
+        }
+        CHANGE_.copyTo(MOV_);
+        return false;
+    }
+    if (getRecord(displayed).error != 0) {
+        check("Can't Save Book", OperationError::of(files_.lastError()));
+        (void)files_.rollback();
+        CHANGE_.copyTo(MOV_);
+        return false;
+    }
+    removeFromLists(displayed);
+    MOV_ = CURRENTRECORD_;
+    MOV_.DELETED = 1;
+    if (!files_.put(REELVARIUM_).ok()) {
+        check("Can't Save Book");
+        restoreAfterFailedSave(displayed);
+        return false;
+    }
+    UndoEntry undo;
+    undo.ACTION = kUndoSave;
+    undo.OLDPOINTER = displayed;
+    undo.SORTKEY = CURRENTSORTKEY_;
+    undo.KEYTYPE = CURRENTKEYTYPE_;
+
+    CHANGE_.copyTo(MOV_);
+    BUILDKEYS(MOV_);
+    MOV_.DELETED = 0;
+    const LocalStamp now = stamp();
+    MOV_.CHANGEDDATE() = now.date;
+    MOV_.CHANGEDTIME() = now.time;
+    if (!files_.add(REELVARIUM_).ok()) {
+        check("Can't Add Saved Record");
+        restoreAfterFailedSave(displayed);
+        return false;
+    }
+    const RecordPosition saved = tablePosition();
+    if (!files_.commit().ok()) {
+        check("Can't Save Book");
+        restoreAfterFailedSave(displayed);
+        return false;
+    }
+    (void)catalogue::INSERTQUEUE(lists_, MOV_, saved, LISTBYSTARS_);
+    INSERTCATEGORY();
+    INSERTAUTHOR();
+    if (tabCaption(static_cast<std::size_t>(CURRENTTAB_ - 46)) != CURRENTTEXT_) {
+        ++CURRENTTAB_;
+        selectTab(static_cast<std::size_t>(CURRENTTAB_ - 46));
+    }
+    CURRENTPOINTER_ = saved;
+    CURRENTSORTKEY_ = LISTBYSTARS_ ? MOV_.AUTHORKEY.view() : MOV_.TITLEKEY.view();
+    lists_.UNDO = undo;
+    lists_.UNDO.POINTER = CURRENTPOINTER_;
+    appendUndo();
+    PENDINGADD_ = 0;
+    if (CURRENTTEXT_ != "ALL") {
+        BUILDTABQUEUE();
+    }
+    setNewCommands(true);
+    setUndoCommands(true);
+    SELECTCURRENTENTRY();
+    notify(change::kList);
+    return true;
+}
+
+void OpenCatalogue::DELETEPENDINGADD() {
+    if (PENDINGADD_ == 0) {
+        return;
+    }
+    const bool inTransaction = beginTransaction();
+    if (getRecord(PENDINGADD_).ok()) {
+        removeFromLists(PENDINGADD_);
+        files_.deleteRow(REELVARIUM_);
+    } else {
+        removeFromLists(PENDINGADD_);
+    }
+    if (inTransaction && !files_.commit().ok() && files_.transactionActive()) {
+        (void)files_.rollback(); // the pending record stays and the next load purges it
+    }
+    PENDINGADD_ = 0;
+    setNewCommands(true);
+}
+
+// An undo entry names record positions of the catalogue that was open when it was made; in
+// any other catalogue the same numbers are other books (or none).
+bool OpenCatalogue::undoEntryApplies() {
+    return lists_.UNDO.CATALOGUE == catalogueNumber_;
+}
+
+void OpenCatalogue::restoreRows() {
+    INSERTQUEUE();
+    INSERTCATEGORY();
+    INSERTAUTHOR();
+    if (CURRENTTEXT_ != "ALL") {
+        BUILDTABQUEUE();
+    }
+}
+
+void OpenCatalogue::reselect() {
+    CURRENTSORTKEY_ = lists_.UNDO.SORTKEY;
+    CURRENTKEYTYPE_ = lists_.UNDO.KEYTYPE;
+    SELECTCURRENTENTRY();
+    DISPLAYSELECTION();
+}
+
+void OpenCatalogue::undo() {
+    const std::size_t last = lists_.UNDOQUEUE.records();
+    if (last == 0 || lists_.UNDOQUEUE.get(last) != QueueStatus::Ok) {
+        return;
+    }
+    const UndoEntry entry = lists_.UNDO;
+    if (undoEntryApplies()) {
+        switch (entry.ACTION) {
+        case kUndoAdd:
+        case kUndoAddOther:
+            DELETEPENDINGADD();
+            if (getRecord(entry.OLDPOINTER).error != 0 && lists_.ALLQUEUE.records() > 0) {
+                return; // the book shown before cannot be read: the entry stays
+            }
+            lists_.UNDO = entry;
+            reselect();
+            break;
+        case kUndoSave: {
+            // Both versions are checked before either changes, and both writes are one
+            // transaction, so that a failure never leaves the book without a live version.
+            if (getRecord(entry.OLDPOINTER).error != 0) {
+                check("Can't Get Undo Old Record");
+                return;
+            }
+            if (!beginTransaction()) {
+                return;
+            }
+            bool written = getRecord(entry.POINTER).ok();
+            if (written) {
+                MOV_.DELETED = 1;
+                written = files_.put(REELVARIUM_).ok();
+                check("Can't Put Undo Save Record");
+            }
+            if (written) {
+                written = getRecord(entry.OLDPOINTER).ok();
+                check("Can't Get Undo Old Record");
+            }
+            if (written) {
+                MOV_.DELETED = 0;
+                written = files_.put(REELVARIUM_).ok() && files_.commit().ok();
+            }
+            if (!written) {
+                if (files_.transactionActive()) {
+                    (void)files_.rollback();
+                }
+                return; // nothing changed; the entry stays
+            }
+            removeFromLists(entry.POINTER);
+            getRecord(entry.OLDPOINTER);
+            CURRENTPOINTER_ = entry.OLDPOINTER;
+            restoreRows();
+            lists_.UNDO = entry;
+            reselect();
+            break;
+        }
+        case kUndoDelete:
+            if (getRecord(entry.POINTER).error != 0) {
+                return;
+            }
+            MOV_.DELETED = 0;
+            if (!files_.put(REELVARIUM_).ok()) {
+                check("Can't Put Undo Save Record");
+                return;
+            }
+            restoreRows();
+            lists_.UNDO = entry;
+            reselect();
+            break;
+        default:
+            break;
+        }
+    }
+    // The entry is done (or belonged to another catalogue and can do nothing here).
+    if (lists_.UNDOQUEUE.get(last) == QueueStatus::Ok) {
+        (void)lists_.UNDOQUEUE.remove();
+    }
+    if (lists_.UNDOQUEUE.records() == 0) {
+        setUndoCommands(false);
+    }
+    TOTALENTRIES_ = static_cast<std::int32_t>(lists_.ALLQUEUE.records());
+    if (observer_ != nullptr) {
+        observer_->focusRequested(FocusTarget::List);
+    }
+    notify(change::kAll);
+}
+
+} // namespace shv::catalogue

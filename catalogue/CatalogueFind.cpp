@@ -1,0 +1,63 @@
+// The open catalogue's find: the record-image search over every live book, its hits on the
+// find tab and their marks in the displayed book's fields.
+#include "catalogue/OpenCatalogue.h"
+#include "catalogue/UpperCase.h"
+
+namespace shv::catalogue {
+
+std::size_t OpenCatalogue::find(const std::string& text, bool ignoreCase) {
+    FINDSTRING_ = FixedString<30>(text).text();
+    IGNORECASE_ = ignoreCase;
+    if (FINDSTRING_.empty() || !isOpen()) {
+        return 0;
+    }
+    const std::string caption = findCaption(FINDSTRING_);
+    if (IGNORECASE_) {
+        upperWindows1252InPlace(FINDSTRING_);
+    }
+    lists_.TABQUEUE.clear();
+    const storage::Status searched =
+        findBooks(files_, REELVARIUM_, MOV_, FINDSTRING_, IGNORECASE_, lists_.TABQUEUE);
+    check("Can't Find Books", OperationError::of(searched, files_.name(REELVARIUM_)));
+    const std::size_t hits = lists_.TABQUEUE.records();
+    if (hits > 0) {
+        if (PENDINGFIND_ == 0) {
+            tabs_.push_back(caption);
+        } else {
+            tabs_.back() = caption;
+        }
+        const auto J = static_cast<int>(categoryCount()) + 48;
+        setSaveCommands(false);
+        setUndoCommands(false);
+        selectTab(static_cast<std::size_t>(J - 46));
+        CURRENTTAB_ = J;
+        PENDINGFIND_ = J;
+        CURRENTTEXT_ = caption;
+        ACT_.referToTab(ActiveList::DisplayField::SORTKEY);
+        selectedRow_ = 1;
+        DISPLAYSELECTION();
+    } else {
+        if (observer_ != nullptr) {
+            observer_->noticeRequested(Notice::NoMatchingBooks);
+        }
+        if (PENDINGFIND_ != 0) {
+            tabs_.pop_back();
+            PENDINGFIND_ = 0;
+            marks_.clear();
+            if (SHEET_ > tabs_.size()) {
+                SHEET_ = 1;
+            }
+            if (observer_ != nullptr) {
+                observer_->tabChangePosted();
+            }
+        }
+        // The book shown is read again: the search used the record buffer.
+        if (lists_.ALLQUEUE.records() > 0) {
+            DISPLAYSELECTION();
+        }
+    }
+    notify(change::kAll);
+    return hits;
+}
+
+} // namespace shv::catalogue
