@@ -7,6 +7,7 @@
 #include "mainwindow/Resolution.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/layout/MenuBarLayout.h"
+#include "mainwindow/secondary/MakerSettings.h"
 #include "platform/Artwork.h"
 #include "platform/Fonts.h"
 
@@ -70,6 +71,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                                                          platform::DialogUnits(font()));
     levelCaptions();
     buildMenuBar();
+    // The maker's item names the maker the program was built for.
+    action(u"?QUILLONSOFTWARE")->setText(secondary::makerMenuText());
     connectCommands();
     resizeToUnits(kDesignWidth, kDesignHeight);
 }

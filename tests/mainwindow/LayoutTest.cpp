@@ -3,6 +3,7 @@
 #include "mainwindow/FieldCaptions.h"
 #include "mainwindow/Resolution.h"
 #include "mainwindow/layout/MainWindowLayout.h"
+#include "mainwindow/secondary/MakerSettings.h"
 #include "tests/mainwindow/StartupFixture.h"
 
 #include <QAction>
@@ -221,7 +222,7 @@ TEST_F(Layout, MenuBarHasTheTextsShortcutsAndSeparators) {
                                                "Print Sorted by Title - All Fields Included"}));
     EXPECT_EQ(entries(6), (QStringList{"How to Use Shelvarium ...", "Search Shelvarium Help...",
                                        "-", "&Go to Shelvarium Home Page...",
-                                       "&Go to Quillon Software...", "-", "About Shelvarium ..."}));
+                                       secondary::makerMenuText(), "-", "About Shelvarium ..."}));
     // Items whose action comes later are there, disabled, and say so.
     QAction* open = window.action(u"?FILEOPEN");
     ASSERT_NE(open, nullptr);
