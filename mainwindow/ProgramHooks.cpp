@@ -2,8 +2,7 @@
 
 #include "mainwindow/secondary/Notices.h"
 #include "mainwindow/secondary/SplashWindow.h"
-
-#include <QApplication>
+#include "platform/Sounds.h"
 
 namespace shv::mainwindow {
 
@@ -11,7 +10,7 @@ StartHooks programHooks() {
     StartHooks hooks;
     hooks.splash = [](QWidget* parent) { secondary::SplashWindow::run(parent); };
     hooks.newFileNotice = [](QWidget* parent) { secondary::NewFileNotice::run(parent); };
-    hooks.exclamation = [] { QApplication::beep(); };
+    hooks.exclamation = [] { platform::exclamation(); };
     return hooks;
 }
 

@@ -4,6 +4,7 @@
 #include "mainwindow/Resolution.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/secondary/MakerSettings.h"
+#include "platform/Help.h"
 #include "tests/mainwindow/StartupFixture.h"
 
 #include <QAction>
@@ -229,6 +230,16 @@ TEST_F(Layout, MenuBarHasTheTextsShortcutsAndSeparators) {
     EXPECT_FALSE(open->isEnabled());
     EXPECT_FALSE(open->toolTip().isEmpty());
     EXPECT_TRUE(window.action(u"?FILEEXIT")->isEnabled());
+
+    // The help items open the help window.
+    QAction* contents = window.action(u"HELPCONTENTS");
+    ASSERT_NE(contents, nullptr);
+    ASSERT_TRUE(contents->isEnabled());
+    contents->trigger();
+    QWidget* help = platform::openHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    help->close();
 }
 
 // Settings with the title caption renamed, and the author caption equal to the category's.
