@@ -5,8 +5,11 @@
 #include "catalogue/Windows1252.h"
 #include "mainwindow/Resolution.h"
 #include "mainwindow/layout/MainWindowLayout.h"
+#include "mainwindow/secondary/MakerSettings.h"
 #include "platform/Artwork.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/WebLink.h"
 #include "services/CheckError.h"
 
 #include <QAbstractButton>
@@ -31,7 +34,9 @@ constexpr std::string_view kExampleFile = "Example.shv";
 constexpr std::string_view kNewFile = "Newfile.shv";
 
 // The commands whose action runs in this version of the window.
-const QString kWorkingCommands[] = {QStringLiteral("?FILEEXIT")};
+const QString kWorkingCommands[] = {QStringLiteral("?FILEEXIT"), QStringLiteral("HELPCONTENTS"),
+                                    QStringLiteral("HELPSEARCH"), QStringLiteral("?SHELVARIUM"),
+                                    QStringLiteral("?QUILLONSOFTWARE")};
 
 // The factor the window aims for when the screen has room: the layout spread to one and a
 // half times its design, where the picture box stands clear of the letter buttons.
@@ -119,7 +124,9 @@ int Cinevarium::chooseWidthUnits() const {
 void Cinevarium::start(const StartOptions& options) {
     // 1. The main window from its definition, bound to the lists.
     setUpWindow();
-    // 2. The help file is "Book.hlp": the platform's help window shows its pages.
+    // 2. The help file is "Book.hlp": the platform's help window shows its pages, and F1
+    // opens it.
+    platform::installHelpKey(window_.get());
     // 3. The field captions and settings.
     catalogue::SETUPINITVARIABLES();
     // 4. The splash window, until it closes.
@@ -297,6 +304,14 @@ void Cinevarium::onRowChanged(int) {
 void Cinevarium::onCommand(const QString& label) {
     if (label == u"?FILEEXIT") {
         window_->close();
+    } else if (label == u"HELPCONTENTS") {
+        platform::showHelp(window_.get());
+    } else if (label == u"HELPSEARCH") {
+        platform::showHelp(window_.get(), QStringLiteral("search"));
+    } else if (label == u"?SHELVARIUM") {
+        (void)platform::openWebAddress(secondary::productAddress());
+    } else if (label == u"?QUILLONSOFTWARE") {
+        (void)platform::openWebAddress(secondary::makerAddress());
     }
 }
 

@@ -7,8 +7,10 @@
 #include "mainwindow/Resolution.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/layout/MenuBarLayout.h"
+#include "mainwindow/secondary/MakerSettings.h"
 #include "platform/Artwork.h"
 #include "platform/Fonts.h"
+#include "platform/Pictures.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -70,6 +72,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                                                          platform::DialogUnits(font()));
     levelCaptions();
     buildMenuBar();
+    // The maker's item names the maker the program was built for.
+    action(u"?QUILLONSOFTWARE")->setText(secondary::makerMenuText());
     connectCommands();
     resizeToUnits(kDesignWidth, kDesignHeight);
 }
@@ -374,6 +378,13 @@ void MainWindow::showPicture(const QString& graphicFile) {
     if (graphicFile.isEmpty()) {
         pixmap = platform::artworkPixmap(
             u"noimage.gif", platform::artworkNaturalSize(u"noimage.gif"), box->devicePixelRatioF());
+    } else {
+        // A picture that cannot be read leaves the box empty; the loader says why, but the
+        // browse list does not report it.
+        const QImage image = platform::loadPicture(graphicFile);
+        if (!image.isNull()) {
+            pixmap = QPixmap::fromImage(image);
+        }
     }
     box->setAlignment(Qt::AlignCenter);
     box->setPixmap(pixmap);

@@ -46,8 +46,9 @@ long peakResidentKiB() {
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
         return 0;
     }
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // The file reports no size, so it is read whole rather than line by line up to its end.
+    const QByteArray text = status.readAll();
+    for (const QByteArray& line : text.split('\n')) {
         if (line.startsWith("VmHWM:")) {
             return line.mid(6).trimmed().split(' ').front().toLong();
         }

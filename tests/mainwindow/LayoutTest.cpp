@@ -3,6 +3,8 @@
 #include "mainwindow/FieldCaptions.h"
 #include "mainwindow/Resolution.h"
 #include "mainwindow/layout/MainWindowLayout.h"
+#include "mainwindow/secondary/MakerSettings.h"
+#include "platform/Help.h"
 #include "tests/mainwindow/StartupFixture.h"
 
 #include <QAction>
@@ -221,13 +223,23 @@ TEST_F(Layout, MenuBarHasTheTextsShortcutsAndSeparators) {
                                                "Print Sorted by Title - All Fields Included"}));
     EXPECT_EQ(entries(6), (QStringList{"How to Use Shelvarium ...", "Search Shelvarium Help...",
                                        "-", "&Go to Shelvarium Home Page...",
-                                       "&Go to Quillon Software...", "-", "About Shelvarium ..."}));
+                                       secondary::makerMenuText(), "-", "About Shelvarium ..."}));
     // Items whose action comes later are there, disabled, and say so.
     QAction* open = window.action(u"?FILEOPEN");
     ASSERT_NE(open, nullptr);
     EXPECT_FALSE(open->isEnabled());
     EXPECT_FALSE(open->toolTip().isEmpty());
     EXPECT_TRUE(window.action(u"?FILEEXIT")->isEnabled());
+
+    // The help items open the help window.
+    QAction* contents = window.action(u"HELPCONTENTS");
+    ASSERT_NE(contents, nullptr);
+    ASSERT_TRUE(contents->isEnabled());
+    contents->trigger();
+    QWidget* help = platform::openHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    help->close();
 }
 
 // Settings with the title caption renamed, and the author caption equal to the category's.

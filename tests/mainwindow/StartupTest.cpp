@@ -3,7 +3,10 @@
 #include "tests/mainwindow/StartupFixture.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QTabBar>
@@ -32,6 +35,9 @@ QStringList listRows(MainWindow& window) {
 
 QString entryText(MainWindow& window, const char* label) {
     QWidget* control = window.control(QString::fromLatin1(label));
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        return combo->currentText();
+    }
     return control == nullptr ? QString() : control->property("text").toString();
 }
 
@@ -188,6 +194,58 @@ TEST_F(Startup, UndoAndSaveStartDisabled) {
     for (const char* label : {"?NEW", "?DUPLICATE", "?REELNEW", "?REELDUPLICATE"}) {
         EXPECT_TRUE(procedure.window().commandEnabled(QString::fromLatin1(label))) << label;
     }
+}
+
+} // namespace
+} // namespace shv::mainwindow::test
+
+namespace shv::mainwindow::test {
+namespace {
+
+TEST_F(Startup, PictureBoxShowsTheBooksPictureOrTheStockOneAndNothingForABadFile) {
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(inWork("cover.png"))));
+    catalogue::BookRecord pictured = book("Aeneid", "Virgil");
+    pictured.GRAPHICFILE = inWork("cover.png");
+    catalogue::BookRecord damaged = book("Beowulf");
+    damaged.GRAPHICFILE = inWork("damaged.png");
+    {
+        QFile bad(QString::fromStdString(inWork("damaged.png")));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("\x89PNG\r\n\x1a\n not really");
+    }
+    writeCatalogue(inWork("Example.shv"), {pictured, damaged, book("Cantos")});
+    Cinevarium& procedure = start();
+    MainWindow& window = procedure.window();
+    auto* box = window.controls().get<QLabel>(u"?IMAGE");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->pixmap().size(), QSize(30, 20));
+    EXPECT_EQ(box->size(), window.units().size(QSize(60, 80)));
+
+    window.selectRow(2);
+    procedure.DISPLAYSELECTION();
+    EXPECT_EQ(entryText(window, "?MOV:TITLE"), QString("Beowulf"));
+    EXPECT_TRUE(box->pixmap().isNull());
+    EXPECT_EQ(boxes.count(), 0u);
+
+    window.selectRow(3);
+    procedure.DISPLAYSELECTION();
+    EXPECT_FALSE(box->pixmap().isNull()) << "a book without a picture shows the stock one";
+}
+
+TEST_F(Startup, ChoosingAnotherRowDisplaysThatBook) {
+    writeCatalogue(inWork("Example.shv"),
+                   {book("Persuasion", "Jane Austen", "Fiction"), book("Emma", "Jane Austen")});
+    Cinevarium& procedure = start();
+    MainWindow& window = procedure.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QListView* list = window.list();
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(entryText(window, "?MOV:TITLE"), QString("Persuasion"));
+    EXPECT_EQ(entryText(window, "?MOV:CATEGORY"), QString("Fiction"));
+    EXPECT_EQ(procedure.LETTER, 'P' - 64);
 }
 
 } // namespace
