@@ -136,7 +136,8 @@ QString defaultSuffix(const FileFilter& filter) {
     if (suffix.contains(u'*') || suffix.contains(u'?') || suffix.contains(u'[')) {
         return {};
     }
-    return suffix;
+    // Names made here follow the desktop's lower-case habit ("*.SHV" makes "books.shv").
+    return suffix.toLower();
 }
 
 QString openFileDialog(QWidget* parent, const QString& title, const QString& filterList,

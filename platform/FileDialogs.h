@@ -18,7 +18,7 @@ namespace shv::platform {
 QString openFileDialog(QWidget* parent, const QString& title, const QString& filterList,
                        const QString& startPath);
 // Asks before replacing an existing file. A name typed without an extension gets the one of
-// the chosen filter's first pattern (none for "*.*").
+// the chosen filter's first pattern, in lower case (none for "*.*").
 QString saveFileDialog(QWidget* parent, const QString& title, const QString& filterList,
                        const QString& startPath);
 
@@ -31,7 +31,7 @@ struct FileFilter {
 std::vector<FileFilter> parseFilterList(const QString& filterList);
 // A filter as the toolkit's dialogs take it: "Gif (*.[gG][iI][fF])".
 QString toolkitNameFilter(const FileFilter& filter);
-// The extension a saved name gets from the filter: "*.CSV" gives "CSV"; "*.*" gives none.
+// The extension a saved name gets from the filter: "*.CSV" gives "csv"; "*.*" gives none.
 QString defaultSuffix(const FileFilter& filter);
 
 struct FileDialogRequest {

@@ -5,7 +5,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPicture>
-#include <QSaveFile>
 
 namespace shv::reports {
 
@@ -54,16 +53,19 @@ bool loadPage(const QString& file, QPicture& page, QSize& paper) {
 } // namespace
 
 bool storePage(QPicture& page, QSize pageSize, const QString& file) {
-    QSaveFile output(file);
-    if (!output.open(QIODevice::WriteOnly)) {
+    // A stored page lives only as long as its report run: it is written plainly, without the
+    // flush to disk that a document would need.
+    QFile output(file);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
     QByteArray header(kMagic, sizeof(kMagic));
     QDataStream stream(&header, QIODevice::Append);
     stream << qint32(pageSize.width()) << qint32(pageSize.height());
-    output.write(header);
-    output.write(page.data(), page.size());
-    return output.commit();
+    const bool written = output.write(header) == header.size() &&
+                         output.write(page.data(), page.size()) == page.size();
+    output.close();
+    return written && output.error() == QFileDevice::NoError;
 }
 
 QSize storedPageSize(const QString& file) {

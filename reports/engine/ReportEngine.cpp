@@ -82,6 +82,7 @@ ReportEngine::PreparedBand ReportEngine::prepare(const ReportBand& band) {
         PreparedItem entry;
         entry.item = &item;
         entry.font = reportFont(item.font);
+        entry.metrics = QFontMetricsF(entry.font);
         if (!item.picture.empty()) {
             if (auto picture = catalogue::parsePicture(item.picture); picture.ok()) {
                 entry.picture = picture.value();
@@ -254,10 +255,15 @@ bool ReportEngine::renderBand(const QString& name) {
     const QPoint origin(body.x() + place.x() + cursorColumn_ * cellWidth,
                         body.y() + place.y() + cursorY_);
     if (painter_.isActive()) {
-        painter_.save();
-        painter_.setClipRect(QRect(body.x(), body.y(), body.width() + cellWidth, body.height()));
-        drawBand(*band, origin);
-        painter_.restore();
+        if (cursorY_ + place.y() + height > body.height()) {
+            // Taller than the whole body: cut at the body's end.
+            painter_.save();
+            painter_.setClipRect(body);
+            drawBand(*band, origin);
+            painter_.restore();
+        } else {
+            drawBand(*band, origin);
+        }
     }
     rowHeight_ = std::max(rowHeight_, place.y() + height);
     ++cursorColumn_;
@@ -300,8 +306,7 @@ int ReportEngine::bandHeight(const PreparedBand& band) const {
             const QString text = itemText(prepared);
             int needed = 0;
             if (!text.isEmpty()) {
-                const QFontMetricsF metrics(prepared.font);
-                needed = qCeil(metrics
+                needed = qCeil(prepared.metrics
                                    .boundingRect(QRectF(0, 0, item.place.width(), kHugeHeight),
                                                  Qt::TextWordWrap, text)
                                    .height());
@@ -310,7 +315,7 @@ int ReportEngine::bandHeight(const PreparedBand& band) const {
         } else if (natural) {
             int itemHeight = item.place.height();
             if (itemHeight == 0 && item.kind != ReportItem::Kind::Line) {
-                itemHeight = qCeil(QFontMetricsF(prepared.font).height());
+                itemHeight = qCeil(prepared.metrics.height());
             }
             height = std::max(height, item.place.y() + itemHeight);
         }
@@ -403,7 +408,7 @@ void ReportEngine::drawItem(const PreparedItem& prepared, QPoint origin) {
     }
     painter_.setFont(prepared.font);
     painter_.setPen(item.font.colour);
-    const QFontMetricsF metrics(prepared.font);
+    const QFontMetricsF& metrics = prepared.metrics;
     if (item.kind == ReportItem::Kind::TextBlock) {
         const QRectF needed =
             metrics.boundingRect(QRectF(0, 0, place.width(), kHugeHeight), Qt::TextWordWrap, text);
@@ -413,10 +418,14 @@ void ReportEngine::drawItem(const PreparedItem& prepared, QPoint origin) {
         return;
     }
     // One line: cut to the item's width when it has one, placed by its alignment.
-    const qreal width = place.width() > 0 ? place.width() : metrics.horizontalAdvance(text);
-    const QString shown =
-        metrics.horizontalAdvance(text) > width + 0.5 ? cutToWidth(text, width, metrics) : text;
-    const qreal advance = metrics.horizontalAdvance(shown);
+    const qreal natural = metrics.horizontalAdvance(text);
+    const qreal width = place.width() > 0 ? place.width() : natural;
+    QString shown = text;
+    qreal advance = natural;
+    if (natural > width + 0.5) {
+        shown = cutToWidth(text, width, metrics);
+        advance = metrics.horizontalAdvance(shown);
+    }
     qreal x = place.x();
     if (item.alignment & Qt::AlignRight) {
         x = place.x() + width - advance;

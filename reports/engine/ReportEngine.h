@@ -70,6 +70,7 @@ private:
         std::optional<catalogue::Picture> picture;
         std::optional<BindingScope::Name> name;
         QFont font;
+        QFontMetricsF metrics{QFont()};
         std::size_t totalSlot = 0; // Total items: the slot of their running sum
     };
     struct PreparedBand {

@@ -1,4 +1,6 @@
 #include "platform/MessageBox.h"
+#include "reports/pagerange/PageRange.h"
+#include "reports/preview/ReportPreview.h"
 #include "reports/run/ReportRun.h"
 #include "services/StandardWarning.h"
 
@@ -33,8 +35,13 @@ void printPages(const PrintPreviewQueue& pages, QWidget* parent) {
 
 ReportRunSteps programSteps(storage::FileInterface& files) {
     ReportRunSteps steps;
-    steps.askPageRange = [](QWidget*) { return PageRangeChoice{}; };
-    steps.preview = [](PrintPreviewQueue&, QWidget*) { return kResponseCancelled; };
+    steps.askPageRange = [](QWidget* parent) {
+        PRINTPAGES(parent);
+        return PageRangeChoice{PRINTOK == 1, PRINTPROPFROM, PRINTPROPTO};
+    };
+    steps.preview = [](PrintPreviewQueue& pages, QWidget* parent) {
+        return REPORTPREVIEW(pages, parent);
+    };
     steps.print = printPages;
     steps.warn = [&files](int number, const QString& text, QWidget* parent) {
         services::STANDARDWARNING(services::warningContext(files, parent), number, text);

@@ -52,7 +52,7 @@ TEST(FileDialogs, ToolkitFiltersMatchWithoutRegardToLetterCase) {
 }
 
 TEST(FileDialogs, ASavedNameGetsTheExtensionOfItsFilter) {
-    EXPECT_EQ(defaultSuffix({"Comma", {"*.CSV"}}), "CSV");
+    EXPECT_EQ(defaultSuffix({"Comma", {"*.CSV"}}), "csv");
     EXPECT_EQ(defaultSuffix({"ALL", {"*.*"}}), "");
     EXPECT_EQ(defaultSuffix({"Any", {"*"}}), "");
     EXPECT_EQ(defaultSuffix({"Backups", {"*.sh?"}}), "");
@@ -128,7 +128,7 @@ TEST(FileDialogs, TheRealSaveDialogAddsTheFiltersExtension) {
     });
     EXPECT_EQ(saveFileDialog(nullptr, "Export", "Comma Delimited|*.CSV|ALL|*.*", folder.path())
                   .toStdString(),
-              QDir(folder.path()).filePath("export.CSV").toStdString());
+              QDir(folder.path()).filePath("export.csv").toStdString());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// Scenes of the platform layer: the program's icon set.
+// Scenes of the platform layer: the program's icon set and the help window.
 #include "platform/Artwork.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
+#include "platform/Help.h"
 #include "tools/screenshots/SceneRegistry.h"
 
 #include <QGridLayout>
@@ -131,6 +132,21 @@ std::unique_ptr<QWidget> makeIconSet(SceneContext&) {
     layout->addWidget(pictures);
     return window;
 }
+
+// The help window on the page about adding books, as F1 opens it.
+std::unique_ptr<QWidget> makeHelpWindow(SceneContext&) {
+    platform::showHelp(nullptr, QStringLiteral("adding"));
+    QWidget* window = platform::openHelpWindow();
+    if (window == nullptr) {
+        return nullptr;
+    }
+    // The program, not the close box, owns it here.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    return std::unique_ptr<QWidget>(window);
+}
+
+const SceneRegistration kHelpWindow{"help-window", "The help window on the page about adding books",
+                                    makeHelpWindow};
 
 const SceneRegistration kIconSet{"icon-set", "The program's own icons and pictures", makeIconSet};
 
