@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -269,7 +270,7 @@ QWidget* ControlTable::make(QWidget* parent, const ControlSpec& spec) {
         if (spec.text.isEmpty()) {
             option = new QWidget(parent);
         } else {
-            option = new QFrame(parent);
+            option = new QGroupBox(spec.text, parent);
         }
         option->setAttribute(Qt::WA_TransparentForMouseEvents);
         return option;

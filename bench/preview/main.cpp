@@ -61,6 +61,16 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Paints until every page in view is drawn (new thumbnails fill in over a few turns).
+void paintAll(ReportPreview& preview) {
+    std::int64_t before = -1;
+    while (before != preview.pages().drawings()) {
+        before = preview.pages().drawings();
+        preview.grab();
+        QCoreApplication::processEvents();
+    }
+}
+
 double milliseconds(const std::function<void()>& work) {
     QElapsedTimer timer;
     timer.start();
@@ -101,7 +111,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    std::vector<double> open, grid, paging, pageWidth, zoom300;
+    std::vector<double> open, gridFirst, grid, paging, pageWidth, zoom300;
     for (int run = 0; run < repetitions; ++run) {
         std::unique_ptr<ReportPreview> preview;
         // Until the first view is painted: the window made, shown and drawn once.
@@ -110,20 +120,21 @@ int main(int argc, char** argv) {
             preview->resize(1280, 960);
             preview->show();
             (void)QTest::qWaitForWindowExposed(preview.get());
-            preview->grab();
+            paintAll(*preview);
         }));
         auto* across = preview->findChild<QSpinBox*>(QStringLiteral("?PAGESACROSS"));
         auto* down = preview->findChild<QSpinBox*>(QStringLiteral("?PAGESDOWN"));
-        grid.push_back(milliseconds([&] {
+        gridFirst.push_back(milliseconds([&] {
             across->setValue(10);
             down->setValue(10);
             preview->grab();
         }));
+        grid.push_back(gridFirst.back() + milliseconds([&] { paintAll(*preview); }));
         // Ten views of 100 pages each, every page drawn for the first time.
         const double tenViews = milliseconds([&] {
             for (int view = 0; view < 10; ++view) {
                 QTest::keyClick(preview.get(), Qt::Key_PageDown);
-                preview->grab();
+                paintAll(*preview);
             }
         });
         paging.push_back(tenViews / 10);
@@ -141,8 +152,11 @@ int main(int argc, char** argv) {
                 pageCount, storing / 1000, repetitions);
     std::printf("| step | ms |\n|---|---:|\n");
     std::printf("| open: window made, first view painted | %.1f |\n", median(open));
-    std::printf("| 10 x 10 thumbnails painted | %.1f |\n", median(grid));
-    std::printf("| next 100 thumbnails (Page Down), each view | %.1f |\n", median(paging));
+    std::printf("| 10 x 10 thumbnails: first paint (window answers again) | %.1f |\n",
+                median(gridFirst));
+    std::printf("| 10 x 10 thumbnails: all 100 drawn | %.1f |\n", median(grid));
+    std::printf("| next 100 thumbnails (Page Down), all drawn, each view | %.1f |\n",
+                median(paging));
     std::printf("| one page at page width | %.1f |\n", median(pageWidth));
     std::printf("| one page at 300 %% (visible part) | %.1f |\n", median(zoom300));
     std::printf("peak resident memory %.1f MB\n", peakMegabytes());

@@ -1,6 +1,7 @@
 #include "reports/preview/PageImageCache.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 namespace shv::reports {
@@ -28,6 +29,23 @@ QSize PageImageCache::paperSize() const {
         paperSize_ = stored.isEmpty() ? kLetterPage : stored;
     }
     return paperSize_;
+}
+
+QPixmap PageImageCache::cachedPicture(std::int32_t page, QSize logicalSize,
+                                      qreal devicePixelRatio) {
+    const QSize pixels = (QSizeF(logicalSize) * devicePixelRatio).toSize();
+    const QPixmap* cached = pictures_.object(Key{page, pixels.width(), pixels.height()});
+    return cached == nullptr ? QPixmap() : *cached;
+}
+
+bool PageImageCache::mayDrawNow() {
+    if (!turnOpen_) {
+        turnOpen_ = true;
+        turn_.start();
+        QTimer::singleShot(0, &turnContext_, [this] { turnOpen_ = false; });
+        return true;
+    }
+    return turn_.elapsed() < kDrawingBudgetMs;
 }
 
 QPixmap PageImageCache::picture(std::int32_t page, QSize logicalSize, qreal devicePixelRatio) {

@@ -3,6 +3,8 @@
 #include "reports/PageImages.h"
 
 #include <QCache>
+#include <QElapsedTimer>
+#include <QObject>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -34,6 +36,14 @@ public:
     // Page `page` drawn at a size in logical pixels for a screen of the given density, white
     // behind. A null pixmap when the page cannot be read.
     QPixmap picture(std::int32_t page, QSize logicalSize, qreal devicePixelRatio);
+    // The same picture when it is in the cache; else null.
+    QPixmap cachedPicture(std::int32_t page, QSize logicalSize, qreal devicePixelRatio);
+    // Whether a page not yet in the cache may be drawn now. Drawing shares a budget of time per
+    // turn of the event loop, so a screen of many new thumbnails fills in over a few turns and
+    // the window keeps answering keys and clicks in between; the first page of a turn is
+    // always drawn.
+    bool mayDrawNow();
+    static constexpr qint64 kDrawingBudgetMs = 40;
     // Draws page `page` straight onto a painter (for the enlarged page, which is too big to
     // keep): the paper's corners go to the target's corners.
     bool draw(QPainter& painter, std::int32_t page, const QRectF& target) const;
@@ -57,6 +67,10 @@ private:
     // Costs in kilobytes: QCache counts in int.
     QCache<Key, QPixmap> pictures_;
     std::int64_t drawings_ = 0;
+    // The budget of the current turn: started by its first drawing, ended by a zero timer.
+    QObject turnContext_;
+    QElapsedTimer turn_;
+    bool turnOpen_ = false;
 };
 
 } // namespace shv::reports

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace shv::reports {
 
@@ -40,7 +41,15 @@ void ThumbnailPicture::paintEvent(QPaintEvent*) {
     }
     // Whole pixels, so the cached picture is drawn one to one and stays sharp.
     const QRect target = fitted(QSizeF(pages_.paperSize()), room).toAlignedRect() & room.toRect();
-    const QPixmap picture = pages_.picture(page_, target.size(), devicePixelRatioF());
+    QPixmap picture = pages_.cachedPicture(page_, target.size(), devicePixelRatioF());
+    if (picture.isNull()) {
+        if (!pages_.mayDrawNow()) {
+            // This turn's drawing time is spent: the page follows in a later turn.
+            QTimer::singleShot(0, this, [this] { update(); });
+            return;
+        }
+        picture = pages_.picture(page_, target.size(), devicePixelRatioF());
+    }
     QPainter painter(this);
     if (!picture.isNull()) {
         painter.drawPixmap(target.topLeft(), picture);

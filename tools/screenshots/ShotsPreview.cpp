@@ -1,9 +1,12 @@
-// Scenes of the print preview over the demonstration listing of the example collection: one
-// page at page width, and the pages as 3 x 2 thumbnails.
+// Scenes of the print preview over the demonstration listing of the example collection (one
+// page at page width, and the pages as 3 x 2 thumbnails), its two dialogs and the page-range
+// dialog.
 #include "catalogue/BookRecord.h"
 #include "catalogue/CatalogueFile.h"
 #include "reports/ReportGlobals.h"
 #include "reports/demo/TitleListing.h"
+#include "reports/pagerange/PageRange.h"
+#include "reports/preview/PreviewDialogs.h"
 #include "reports/preview/ReportPreview.h"
 #include "reports/run/ReportRun.h"
 #include "storage/driver/KeyedDriver.h"
@@ -97,5 +100,25 @@ const SceneRegistration kPageWidth{"report-preview", "The print preview: one pag
                                    makePageWidth};
 const SceneRegistration kThumbnails{"report-preview-thumbnails",
                                     "The print preview: 3 x 2 thumbnails", makeThumbnails};
+
+std::unique_ptr<QWidget> makePageRange(SceneContext&) {
+    return std::make_unique<shv::reports::PrintPageWindow>();
+}
+
+std::unique_ptr<QWidget> makeJump(SceneContext&) {
+    return std::make_unique<shv::reports::JumpWindow>(nullptr, 3, 4);
+}
+
+// The display dialog edits these while it is open.
+std::int32_t gPagesAcross = 3;
+std::int32_t gPagesDown = 2;
+
+std::unique_ptr<QWidget> makeDisplay(SceneContext&) {
+    return std::make_unique<shv::reports::SelectWindow>(nullptr, gPagesAcross, gPagesDown);
+}
+
+const SceneRegistration kPageRange{"page-range", "The page-range dialog", makePageRange};
+const SceneRegistration kJump{"preview-jump", "The preview's jump dialog", makeJump};
+const SceneRegistration kDisplay{"preview-display", "The preview's display dialog", makeDisplay};
 
 } // namespace

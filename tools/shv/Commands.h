@@ -33,6 +33,7 @@ int runBuild(const ParsedArguments& arguments, const Console& console);
 int runExport(const ParsedArguments& arguments, const Console& console);
 int runImport(const ParsedArguments& arguments, const Console& console);
 int runReport(const ParsedArguments& arguments, const Console& console);
+int runFind(const ParsedArguments& arguments, const Console& console);
 
 std::span<const CommandSpec> commands();
 

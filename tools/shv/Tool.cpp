@@ -15,9 +15,10 @@ constexpr OptionSpec kAddOptions[] = {{"set", true, true}, {"deleted"}};
 constexpr OptionSpec kPutOptions[] = {{"id", true}, {"set", true, true}};
 constexpr OptionSpec kDeleteOptions[] = {{"id", true}};
 constexpr OptionSpec kBuildOptions[] = {{"key", true}, {"full"}};
+constexpr OptionSpec kFindOptions[] = {{"ignore-case"}};
 constexpr OptionSpec kReportOptions[] = {{"pages", true}, {"pdf", true}, {"list"}};
 
-constexpr std::array<CommandSpec, 10> kTable = {{
+constexpr std::array<CommandSpec, 11> kTable = {{
     {"create", "FILE [--force]",
      "make a new catalogue holding only its header record (--force replaces a file)",
      kCreateOptions, runCreate},
@@ -50,6 +51,10 @@ constexpr std::array<CommandSpec, 10> kTable = {{
      {},
      runImport,
      2},
+    {"find", "FILE TEXT [--ignore-case]",
+     "print every live book whose record holds TEXT, as the window's find lists them:\n"
+     "      one JSON object a line with its record id and title",
+     kFindOptions, runFind, 2},
     {"report", "FILE NAME [--pages FROM-TO] --pdf OUT.pdf | --list",
      "render a report of the catalogue into a PDF file without a window; --list names\n"
      "      the reports",

@@ -90,6 +90,17 @@ public:
         QTest::keyClick(box, Qt::Key_Return);
     }
     void press(Qt::Key key) { QTest::keyClick(preview_.get(), key); }
+    // Paints the window until every page in view is drawn (new pages fill in over a few turns
+    // of the event loop).
+    void paintAll() {
+        std::int64_t before = -1;
+        while (before != preview_->pages().drawings()) {
+            before = preview_->pages().drawings();
+            preview_->grab();
+            QCoreApplication::processEvents();
+            preview_->grab();
+        }
+    }
     // Pages shown by the visible thumbnails, slot by slot.
     std::vector<std::int32_t> shownPages() {
         std::vector<std::int32_t> shown;
@@ -347,22 +358,41 @@ TEST_F(ReportPreviewTest, MenuItemsShowTheirStatusMessageInZoneOne) {
 
 TEST_F(ReportPreviewTest, PagesAreDrawnOnlyWhenShownAndOnlyOnce) {
     ReportPreview& preview = open(120);
-    preview.grab();
+    paintAll();
     EXPECT_EQ(preview.pages().drawings(), 1); // one thumbnail of page 1
     type("?PAGESACROSS", "3");
     type("?PAGESDOWN", "2");
-    preview.grab();
-    const std::int64_t afterGrid = preview.pages().drawings();
-    EXPECT_LE(afterGrid, 1 + 6);
-    preview.grab(); // painted again from the cache
-    EXPECT_EQ(preview.pages().drawings(), afterGrid);
+    paintAll();
+    // Pages 2-6 are new; page 1 again at the new size.
+    EXPECT_EQ(preview.pages().drawings(), 1 + 6);
+    paintAll(); // painted again from the cache
+    EXPECT_EQ(preview.pages().drawings(), 1 + 6);
     press(Qt::Key_PageDown);
-    preview.grab();
-    EXPECT_EQ(preview.pages().drawings(), afterGrid + 6); // pages 7-12
+    paintAll();
+    EXPECT_EQ(preview.pages().drawings(), 1 + 6 + 6); // pages 7-12
     press(Qt::Key_PageUp);
-    preview.grab();
-    EXPECT_EQ(preview.pages().drawings(), afterGrid + 6); // pages 1-6 from the cache
+    paintAll();
+    EXPECT_EQ(preview.pages().drawings(), 1 + 6 + 6); // pages 1-6 from the cache
     EXPECT_EQ(preview.statusText(2), "Pages 1-6 of 120");
+}
+
+TEST_F(ReportPreviewTest, ManyNewThumbnailsFillInOverSeveralTurns) {
+    ReportPreview& preview = open(150);
+    paintAll();
+    type("?PAGESACROSS", "10");
+    type("?PAGESDOWN", "10");
+    const std::int64_t before = preview.pages().drawings();
+    // However long drawing takes, one paint draws at least one page and at most those in
+    // view; the rest follow in later turns until all 100 are there.
+    preview.grab();
+    const std::int64_t firstTurn = preview.pages().drawings() - before;
+    EXPECT_GE(firstTurn, 1);
+    EXPECT_LE(firstTurn, 100);
+    paintAll();
+    EXPECT_EQ(preview.pages().drawings() - before, 100);
+    for (std::int32_t k = 1; k <= 100; ++k) {
+        ASSERT_EQ(preview.thumbnail(k)->page(), k);
+    }
 }
 
 TEST_F(ReportPreviewTest, ThumbnailsShowThePages) {
