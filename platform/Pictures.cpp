@@ -158,7 +158,6 @@ QImage paintDrawing(const decoders::WmfDrawing& drawing) {
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(image.rect());
     for (const decoders::WmfCommand& command : drawing.commands) {
         if (const auto* shape = std::get_if<decoders::WmfShape>(&command)) {
@@ -166,6 +165,11 @@ QImage paintDrawing(const decoders::WmfDrawing& drawing) {
         } else if (const auto* text = std::get_if<decoders::WmfText>(&command)) {
             paintText(painter, *text);
         } else if (const auto* bitmap = std::get_if<decoders::WmfBitmap>(&command)) {
+            // Enlarged bitmaps keep their pixels sharp, as the system draws them; reduced
+            // ones are smoothed.
+            const bool enlarged =
+                bitmap->width > bitmap->image.width || bitmap->height > bitmap->image.height;
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, !enlarged);
             painter.drawImage(QRectF(bitmap->x, bitmap->y, bitmap->width, bitmap->height),
                               toImage(bitmap->image));
         }

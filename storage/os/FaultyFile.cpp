@@ -3,6 +3,7 @@
 #include "storage/Status.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace shv::storage::os {
 
@@ -23,16 +24,31 @@ IoResult FaultyFile::readAt(std::uint64_t offset, void* buffer, std::size_t leng
 }
 
 IoResult FaultyFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t length) {
+    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(buffer), length);
+    return writeGathered(offset, std::span<const std::span<const std::uint8_t>>(&bytes, 1));
+}
+
+IoResult FaultyFile::writeGathered(std::uint64_t offset,
+                                   std::span<const std::span<const std::uint8_t>> pieces) {
     FaultyVerdict verdict = control_->decide(FaultyCall::kWrite, epoch_);
     switch (verdict.action) {
     case FaultyVerdict::kProceed:
-        return inner_->writeAt(offset, buffer, length);
+        return inner_->writeGathered(offset, pieces);
     case FaultyVerdict::kFail:
         return {verdict.error, 0};
     case FaultyVerdict::kShortWrite:
     case FaultyVerdict::kTornStop: {
-        const std::size_t landed = std::min(verdict.bytes, length);
-        IoResult written = landed > 0 ? inner_->writeAt(offset, buffer, landed) : IoResult{};
+        // The first verdict.bytes bytes of the pieces land, in their order.
+        std::vector<std::span<const std::uint8_t>> landing;
+        std::size_t left = verdict.bytes;
+        for (const std::span<const std::uint8_t> piece : pieces) {
+            if (left == 0) {
+                break;
+            }
+            landing.push_back(piece.first(std::min(left, piece.size())));
+            left -= landing.back().size();
+        }
+        IoResult written = landing.empty() ? IoResult{} : inner_->writeGathered(offset, landing);
         if (verdict.action == FaultyVerdict::kTornStop) {
             return {error::kAccessDenied, 0};
         }

@@ -3,7 +3,9 @@
 #include "storage/os/FaultyControl.h"
 #include "storage/os/OsFile.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 namespace shv::storage::os {
 
@@ -15,6 +17,10 @@ public:
 
     IoResult readAt(std::uint64_t offset, void* buffer, std::size_t length) override;
     IoResult writeAt(std::uint64_t offset, const void* buffer, std::size_t length) override;
+    // One write call like writeAt: the same faults apply to it, and what lands goes to the
+    // wrapped file's own gathered write, so the vectored path is tested under faults too.
+    IoResult writeGathered(std::uint64_t offset,
+                           std::span<const std::span<const std::uint8_t>> pieces) override;
     int flush() override;
     int setLength(std::uint64_t length) override;
     int length(std::uint64_t& length) override;

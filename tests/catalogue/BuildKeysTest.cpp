@@ -1,6 +1,8 @@
 #include "catalogue/BuildKeys.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace shv::catalogue {
 namespace {
@@ -50,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
         BuildKeysCase{"Short", kAuthor80, "Short (" + kAuthor80.substr(0, 43), kAuthor80},
         // The cut falls exactly before the closing parenthesis.
         BuildKeysCase{std::string(40, 'x'), "abcdefghi", std::string(40, 'x') + " (abcdefgh",
-                      "abcdefghi (" + std::string(40, 'x') + ")"}));
+                      "abcdefghi (" + std::string(40, 'x') + ")"}),
+    // The case's place in the table and the start of its title ("3_Beowulf").
+    [](const ::testing::TestParamInfo<BuildKeysCase>& testCase) {
+        std::string name = std::to_string(testCase.index) + "_";
+        for (char c : testCase.param.title.substr(0, 20)) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
 
 TEST(BuildKeysBlankTitle, BlankTitleStillGetsParentheses) {
     BookRecord MOV;

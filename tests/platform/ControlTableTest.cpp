@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -198,6 +199,20 @@ TEST(ControlTable, PictureRadioButtonsFormOneExclusiveOption) {
     EXPECT_FALSE(a->isChecked());
     EXPECT_TRUE(c->isChecked());
     EXPECT_EQ(group->checkedId(), 2);
+
+    // An option with a caption is a titled group; its plain radio buttons join it too.
+    QWidget window;
+    std::vector<ControlSpec> specs{
+        control("?ORDER", 1, ControlKind::Option, {5, 5, 80, 40}, "Order"),
+        control("?BYTITLE", 2, ControlKind::Radio, {10, 15, 0, 0}, "&Title"),
+        control("?BYAUTHOR", 3, ControlKind::Radio, {10, 27, 0, 0}, "&Author")};
+    specs[1].parent = specs[2].parent = "?ORDER";
+    ControlTable table(&window, specs);
+    auto* box = table.get<QGroupBox>(u"?ORDER");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title(), "Order");
+    ASSERT_NE(table.optionGroup(u"?ORDER"), nullptr);
+    EXPECT_EQ(table.optionGroup(u"?ORDER")->buttons().size(), 2);
 }
 
 TEST(ControlTable, FontsColoursButtonsAndTabsAreApplied) {

@@ -251,6 +251,9 @@ TEST(Pictures, MetafilesDrawTheirShapesTextAndBitmapsAtTheirNaturalSize) {
     EXPECT_EQ(image.pixelColor(190, 10), QColor(0, 255, 0));
     EXPECT_EQ(image.pixelColor(110, 40), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(190, 40), QColor(255, 255, 255));
+    // Enlarged, its pixels stay sharp up to their edges.
+    EXPECT_EQ(image.pixelColor(148, 23), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(152, 23), QColor(0, 255, 0));
 }
 
 TEST(Pictures, MetafileTextIsDrawnInItsFontAndColour) {

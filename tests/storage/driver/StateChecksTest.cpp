@@ -1,6 +1,7 @@
 #include "storage/driver/StateChecks.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace shv::storage {
 namespace {
@@ -60,7 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
              false},
         // Allowed.
         Case{Operation::Next, kOpen | kSequence, 0, false},
-        Case{Operation::Delete, kOpenRw | kCurrentRow, 0, false}));
+        Case{Operation::Delete, kOpenRw | kCurrentRow, 0, false}),
+    // "Next_bits3_error0_7": the operation, the state bits and the verdict, then the case's
+    // place in the table.
+    [](const ::testing::TestParamInfo<Case>& testCase) {
+        return std::string(operationName(testCase.param.operation)) + "_bits" +
+               std::to_string(testCase.param.bits) + "_error" +
+               std::to_string(testCase.param.error) + "_" + std::to_string(testCase.index);
+    });
 
 TEST(StateUpdate, ReadsTurnRequestsIntoHeldAndArmed) {
     TableState state;

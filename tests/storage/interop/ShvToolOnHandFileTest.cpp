@@ -2,40 +2,21 @@
 // writer: check finds them sound, dump shows their rows.
 #include "HandFile.h"
 #include "HandTables.h"
+#include "tests/tools/ToolProcess.h"
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace shv::storage::interop {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-ToolRun runTool(const std::string& arguments) {
-    ToolRun run;
-    const std::string command = std::string(SHV_TOOL_PATH) + " " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    std::array<char, 4096> buffer{};
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.output.append(buffer.data(), got);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using tool::test::runShv;
+using tool::test::ToolRun;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -89,13 +70,14 @@ TEST_F(ShvToolOnHandFileTest, CheckIsOkAndDumpShowsEveryRowOfBothTables) {
     const HandLayout layout = layOut(entriesOf({&books, &extra}), options);
     const std::string path = write("hand.shv", layout.fileBytes());
 
-    const ToolRun check = runTool("check " + path);
-    EXPECT_EQ(check.exitCode, 0) << check.output;
-    EXPECT_EQ(check.output.rfind("OK: ", 0), 0u) << check.output;
-    EXPECT_NE(check.output.find(" 2 tables, 20 rows"), std::string::npos) << check.output;
+    const ToolRun check = runShv({"check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.output << check.errors;
+    EXPECT_EQ(check.output.rfind("OK: ", 0), 0u) << check.output << check.errors;
+    EXPECT_NE(check.output.find(" 2 tables, 20 rows"), std::string::npos)
+        << check.output << check.errors;
 
-    const ToolRun dumpBooks = runTool("dump " + path + " --table UNNAMED");
-    ASSERT_EQ(dumpBooks.exitCode, 0) << dumpBooks.output;
+    const ToolRun dumpBooks = runShv({"dump", path, "--table", "UNNAMED"});
+    ASSERT_EQ(dumpBooks.exitCode, 0) << dumpBooks.output << dumpBooks.errors;
     const std::vector<std::string> bookLines = lines(dumpBooks.output);
     ASSERT_EQ(bookLines.size(), books.rows.size()) << dumpBooks.output;
     auto id = books.rows.begin();
@@ -106,7 +88,7 @@ TEST_F(ShvToolOnHandFileTest, CheckIsOkAndDumpShowsEveryRowOfBothTables) {
     EXPECT_NE(bookLines[0].find("\"The Hobbit\""), std::string::npos) << bookLines[0];
     EXPECT_NE(bookLines[4].find("\"-3.50\""), std::string::npos) << bookLines[4];
 
-    const ToolRun dumpPeople = runTool("dump " + path); // the first table by name: PEOPLE
+    const ToolRun dumpPeople = runShv({"dump", path}); // the first table by name: PEOPLE
     ASSERT_EQ(dumpPeople.exitCode, 0) << dumpPeople.output;
     EXPECT_EQ(lines(dumpPeople.output).size(), extra.rows.size()) << dumpPeople.output;
     EXPECT_NE(dumpPeople.output.find("\"anna\""), std::string::npos) << dumpPeople.output;
@@ -130,10 +112,11 @@ TEST_F(ShvToolOnHandFileTest, CheckReadsAPendingCompleteLogThrough) {
     const HandLayout newLayout = layOut(after.entries(), o);
     const std::string path = write("log.shv", pendingCommitFile(oldLayout, newLayout));
 
-    const ToolRun check = runTool("check " + path);
-    EXPECT_EQ(check.exitCode, 0) << check.output;
-    EXPECT_NE(check.output.find(" 1 tables, 19 rows"), std::string::npos) << check.output;
-    const ToolRun dump = runTool("dump " + path);
+    const ToolRun check = runShv({"check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.output << check.errors;
+    EXPECT_NE(check.output.find(" 1 tables, 19 rows"), std::string::npos)
+        << check.output << check.errors;
+    const ToolRun dump = runShv({"dump", path});
     ASSERT_EQ(dump.exitCode, 0) << dump.output;
     EXPECT_EQ(lines(dump.output).size(), after.rows.size());
 }

@@ -582,7 +582,10 @@ TEST_P(BigRowKeyBuildTest, BuiltKeysFillTheirLeafPagesToAboutThreeQuarters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(NumberAndTitle, BigRowKeyBuildTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(NumberAndTitle, BigRowKeyBuildTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& testCase) {
+                             return testCase.param ? "TitleKey" : "NumberKey";
+                         });
 
 } // namespace
 } // namespace shv::storage::test

@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace shv::storage::os::test {
 namespace {
@@ -101,6 +104,47 @@ TEST_F(FaultyFileSystemTest, AShortWriteMovesSomeBytesAndReportsError5) {
     EXPECT_TRUE(file->writeAt(3, "x", 1).ok());
 }
 
+// A gathered write is one write call: each fault applies to it as to writeAt, over the pieces'
+// bytes in order, and what lands reaches the file through its own gathered write.
+TEST_F(FaultyFileSystemTest, GatheredWritesMeetTheSameFaultsAsSingleWrites) {
+    struct Case {
+        const char* name;
+        std::function<void(FaultyFileSystem&)> arm;
+        int error;
+        std::string current; // the file after "0123" at 0 and the gathered write at 4
+    };
+    const std::vector<Case> cases = {
+        {"no fault", [](FaultyFileSystem&) {}, 0, "0123abcdefghi"},
+        {"failed call", [](FaultyFileSystem& f) { f.failCall(FaultyCall::kWrite, 2, 28); }, 28,
+         "0123"},
+        {"short write across pieces", [](FaultyFileSystem& f) { f.shortWrite(2, 5); }, 5,
+         "0123abcde"},
+        {"torn stop inside the first piece",
+         [](FaultyFileSystem& f) { f.stopAt(FaultyCall::kWrite, 2, 2); }, 5, "0123ab"},
+        {"stop before it", [](FaultyFileSystem& f) { f.stopAt(FaultyCall::kWrite, 2); }, 5, "0123"},
+    };
+    const std::string first = "abc", second = "defg", third = "hi";
+    auto piece = [](const std::string& text) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+    const std::span<const std::uint8_t> pieces[] = {piece(first), piece(second), piece(third)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem memory;
+        FaultyFileSystem faulty(memory);
+        c.arm(faulty);
+        std::unique_ptr<OsFile> file;
+        ASSERT_EQ(faulty.create("/g.shv", mode(0x22), file), 0);
+        ASSERT_EQ(writeText(*file, 0, "0123"), 0);
+        const IoResult result = file->writeGathered(4, pieces);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(faulty.calls(FaultyCall::kWrite), 2u);
+        const auto bytes = memory.contents("/g.shv");
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.current);
+    }
+}
+
 TEST_F(FaultyFileSystemTest, AStopFailsThatCallAndEveryLaterOneEverywhere) {
     std::unique_ptr<OsFile> other;
     ASSERT_EQ(faulty_.create("/other.shv", mode(0x42), other), 0);
@@ -162,6 +206,20 @@ TEST_F(FaultyFileSystemTest, StoppingAtEachFlushLeavesTheStepsBeforeIt) {
 
 TEST_F(FaultyFileSystemTest, WorksOverTheRealFileSystem) {
     PosixBench bench;
+    {
+        // A gathered write goes to the real file's own vectored write, faults included.
+        FaultyFileSystem gathering(bench.fileSystem());
+        gathering.shortWrite(2, 3);
+        std::unique_ptr<OsFile> file;
+        ASSERT_EQ(gathering.create(bench.file("gathered.shv"), mode(0x22), file), 0);
+        const std::string a = "ab", b = "cd";
+        const std::span<const std::uint8_t> pieces[] = {
+            std::span(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()),
+            std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size())};
+        EXPECT_TRUE(file->writeGathered(0, pieces).ok());
+        EXPECT_EQ(file->writeGathered(4, pieces).error, 5);
+        EXPECT_EQ(readText(*file, 0, 10), "abcdabc");
+    }
     FaultyFileSystem faulty(bench.fileSystem());
     faulty.failCall(FaultyCall::kFlush, 1, 5);
     std::unique_ptr<OsFile> file;

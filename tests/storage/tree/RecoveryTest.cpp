@@ -125,6 +125,12 @@ TEST_F(RecoveryTest, DamagedLogsAreRolledBack) {
         {"first item of stored size 0",
          [&](auto& bytes) { byteorder::storeLe16(bytes, diskHeader.logStart + 4, 0); }},
         {"logged header without signature", [&](auto& bytes) { bytes[loggedHeaderAt + 14] = 0; }},
+        // Every item is whole on disk, but the last one runs past the log end that the header
+        // names: the walk does not end exactly there, so the log is not this commit's.
+        {"log end inside the last item",
+         [&](auto& bytes) {
+             byteorder::storeLe32(bytes, 10, static_cast<std::uint32_t>(logEnd - 256));
+         }},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = crashed;
