@@ -1,17 +1,33 @@
 #include "reports/KnownReports.h"
 
 #include "reports/demo/TitleListing.h"
+#include "reports/listings/SortedListings.h"
 
-#include <array>
+#include <vector>
 
 namespace shv::reports {
 
+namespace {
+
+std::vector<KnownReport> makeKnownReports() {
+    std::vector<KnownReport> reports;
+    reports.push_back({QStringLiteral("TITLELISTING"),
+                       QStringLiteral("every book in title order: title and author, one line "
+                                      "each (demonstration)"),
+                       &titleListing});
+    for (const std::string_view name : sortedListingNames()) {
+        const std::string listing(name);
+        reports.push_back({QString::fromStdString(listing),
+                           QStringLiteral("sorted listing, with the default field names"),
+                           [listing] { return sortedListing(listing, defaultFieldCaptions()); }});
+    }
+    return reports;
+}
+
+} // namespace
+
 std::span<const KnownReport> knownReports() {
-    static const std::array<KnownReport, 1> reports = {{
-        {QStringLiteral("TITLELISTING"),
-         QStringLiteral("every book in title order: title and author, one line each"),
-         &titleListing},
-    }};
+    static const std::vector<KnownReport> reports = makeKnownReports();
     return reports;
 }
 

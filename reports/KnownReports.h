@@ -12,7 +12,7 @@ namespace shv::reports {
 struct KnownReport {
     QString name;
     QString summary;
-    ReportProcedure (*make)();
+    std::function<ReportProcedure()> make;
 };
 
 std::span<const KnownReport> knownReports();

@@ -12,8 +12,10 @@ namespace shv::platform::decoders {
 
 // A Windows metafile read into drawing commands in output pixels, ready to be painted by any
 // 2-D painter. Reading is bounded: at most `maximumCommands` commands, `maximumPoints` points,
-// a painted area of `maximumFillArea` pixels and `maximumPixels` pixels of bitmaps; records
-// beyond the bounds are left out. The output is at most `maximumOutputSide` pixels on a side.
+// a painted area (shapes, text and bitmaps together) of `maximumFillArea` pixels and
+// `maximumPixels` pixels of bitmaps; records beyond the bounds are left out, so painting the
+// drawing takes bounded time too. Text is at most as high as the picture. The output is at most
+// `maximumOutputSide` pixels on a side.
 
 inline constexpr std::size_t maximumCommands = 200'000;
 inline constexpr std::size_t maximumPoints = 4'000'000;

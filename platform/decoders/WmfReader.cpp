@@ -158,6 +158,17 @@ private:
         return true;
     }
 
+    // A painted area of width x height pixels (clipped to the frame) against the fill budget.
+    bool areaAllows(double width, double height) {
+        const double area =
+            std::clamp(width, 1.0, frameWidth_) * std::clamp(height, 1.0, frameHeight_);
+        if (filled_ + area > maximumFillArea) {
+            return false;
+        }
+        filled_ += area;
+        return true;
+    }
+
     // The area a shape paints, clipped to the frame, counted against the fill budget.
     bool fillAllows(const std::vector<std::vector<WmfPoint>>& contours) {
         double left = frameWidth_, top = frameHeight_, right = 0, bottom = 0;
@@ -173,12 +184,7 @@ private:
             std::clamp(right, 0.0, frameWidth_) - std::clamp(left, 0.0, frameWidth_);
         const double height =
             std::clamp(bottom, 0.0, frameHeight_) - std::clamp(top, 0.0, frameHeight_);
-        const double area = std::max(width, 1.0) * std::max(height, 1.0);
-        if (filled_ + area > maximumFillArea) {
-            return false;
-        }
-        filled_ += area;
-        return true;
+        return areaAllows(width, height);
     }
 
     void addShape(std::vector<std::vector<WmfPoint>> contours, bool closed) {
@@ -328,7 +334,11 @@ void Reader::readText(ByteReader& params, bool extended, std::size_t paramBytes)
     text.text = catalogue::windows1252ToUtf8(stored);
     const Font& font = state_.font.font;
     text.face = font.face;
-    text.height = std::max(1.0, std::min(mapLengthY(font.height), 4.0 * frameHeight_));
+    text.height = std::clamp(mapLengthY(font.height), 1.0, frameHeight_);
+    // Letters are about half as wide as they are high.
+    if (!areaAllows(text.height * 0.6 * static_cast<double>(stored.size()), text.height)) {
+        return;
+    }
     text.cellHeight = font.height > 0;
     text.weight = font.weight;
     text.italic = font.italic;
@@ -411,6 +421,9 @@ void Reader::readBitmap(ByteReader& params, std::uint16_t function, std::size_t 
     bitmap.y = std::min(a.y, b.y);
     bitmap.width = std::abs(b.x - a.x);
     bitmap.height = std::abs(b.y - a.y);
+    if (!areaAllows(bitmap.width, bitmap.height)) {
+        return;
+    }
     const bool mirrorX = b.x < a.x;
     const bool mirrorY = b.y < a.y;
     bitmap.image.width = width;

@@ -81,6 +81,12 @@ void ZoomPage::paintEvent(QPaintEvent* event) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     pages_.draw(painter, page_, QRectF(rect()));
+    // The paper's edge, which would vanish on the white ground when the page is smaller.
+    painter.setClipping(false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QColor(160, 160, 160));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 ZoomView::ZoomView(PageImageCache& pages, QWidget* parent)

@@ -44,6 +44,56 @@ struct TableEntries {
     std::size_t malformed = 0; // entries whose key part fits no layout of their kind
 };
 
+// An order-independent digest of a set of entries (duplicates counted): two sets with the same
+// digest hold the same entries, but for a chance of about 2^-64. It lets the check compare a
+// key with its rows without holding either in memory.
+class EntryDigest {
+public:
+    void add(std::span<const std::uint8_t> key, std::span<const std::uint8_t> value) {
+        std::uint64_t hash = 0xCBF29CE484222325u; // 64-bit FNV-1a over key, length, value
+        const auto mixIn = [&](std::uint8_t byte) {
+            hash ^= byte;
+            hash *= 0x100000001B3u;
+        };
+        for (const std::uint8_t byte : key) {
+            mixIn(byte);
+        }
+        for (int shift = 0; shift < 32; shift += 8) {
+            mixIn(static_cast<std::uint8_t>(key.size() >> shift));
+        }
+        for (const std::uint8_t byte : value) {
+            mixIn(byte);
+        }
+        ++count_;
+        sum_ += finalMix(hash);
+        otherSum_ += finalMix(hash ^ 0x9E3779B97F4A7C15u);
+    }
+    friend bool operator==(const EntryDigest&, const EntryDigest&) = default;
+
+private:
+    // The finalizer of splitmix64: every bit of the input moves every bit of the output.
+    static std::uint64_t finalMix(std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+
+    std::uint64_t count_ = 0;
+    std::uint64_t sum_ = 0;
+    std::uint64_t otherSum_ = 0;
+};
+
+// Visits the entries whose key part starts with `prefix`, in order, in one walk of the leaves.
+template <typename Visit> Status forEachInRange(EntryTree& tree, Key prefix, Visit visit) {
+    return tree.forEachFrom(prefix, [&](const Entry& entry) {
+        if (!hasPrefix(entry.key(), prefix)) {
+            return false;
+        }
+        visit(entry);
+        return true;
+    });
+}
+
 struct Survey {
     std::vector<NamedTable> names;
     std::map<std::uint32_t, TableEntries> tables;
@@ -269,15 +319,14 @@ private:
         KeyDescription description;
         std::uint32_t mark = 0;
         std::string name;
-        std::size_t expected = 0; // entries the rows give it (below the mark)
-        std::size_t missing = 0;  // of those, not found as they should be
+        EntryDigest expected; // of the entries the rows give it (below the mark)
         bool failed = false;
     };
 
     // The counts of every key, then its entries against its rows. The sound case costs one
-    // walk over the rows (each row's entries are looked up) and one over each key's entries:
-    // every entry a row gives is there, and the key holds no more entries than that. Only a
-    // key that fails this is compared entry by entry, to name what differs.
+    // walk over the rows, which digests the entries each row gives every key, and one walk
+    // over each key's entries, digested alike; the memory it takes does not grow with the
+    // table. Only a key whose digests differ is compared entry by entry, to name what differs.
     void checkKeys() {
         std::vector<KeyProbe> probes;
         for (std::size_t k = 0; k < definition_.keys.size(); ++k) {
@@ -286,28 +335,27 @@ private:
                 probes.push_back(std::move(probe));
             }
         }
-        if (probes.empty() || !probeRows(probes)) {
+        if (probes.empty() || !digestRows(probes)) {
             return;
         }
         for (KeyProbe& probe : probes) {
             if (probe.failed) {
                 continue;
             }
-            std::size_t stored = 0;
+            EntryDigest stored;
             const auto prefix = tableKindPrefix(named_.tableId, probe.number);
-            const Status walked = forEachWithPrefix(tree_, prefix, [&](const Entry& entry) {
+            const Status walked = forEachInRange(tree_, prefix, [&](const Entry& entry) {
                 const auto recordId =
                     keyEntryRecordId(probe.description.duplicates(), entry.key(), entry.value());
                 if (!recordId || exact(*recordId, probe.mark)) {
-                    ++stored;
+                    stored.add(entry.key(), entry.value());
                 }
-                return true;
             });
             if (!walked) {
                 problem(probe.name + ": the entries cannot be read (" + statusText(walked) + ")");
                 continue;
             }
-            if (probe.missing != 0 || stored != probe.expected) {
+            if (stored != probe.expected) {
                 compareEntries(probe.number, probe.description, probe.mark, probe.name);
             }
         }
@@ -348,15 +396,15 @@ private:
         return true;
     }
 
-    // One walk over the rows: every entry a row gives each key is looked up.
-    bool probeRows(std::vector<KeyProbe>& probes) {
+    // One walk over the rows: the entry each row gives each key goes into the key's digest.
+    bool digestRows(std::vector<KeyProbe>& probes) {
         std::vector<std::uint8_t> row;
         const auto prefix = tableKindPrefix(named_.tableId, entrykind::kDataRow);
-        const Status walked = forEachWithPrefix(tree_, prefix, [&](const Entry& stored) {
+        const Status walked = forEachInRange(tree_, prefix, [&](const Entry& stored) {
             const auto key = parseDataRowKey(stored.key());
             const auto value = stored.value();
             if (!key || value.size() != definition_.recordLength) {
-                return true; // a row of the wrong length is reported once, above
+                return; // a row of the wrong length is reported once, above
             }
             row.assign(value.begin(), value.end());
             if (oem_) {
@@ -376,23 +424,10 @@ private:
                     probe.failed = true;
                     continue;
                 }
-                if (!entry) {
-                    continue;
-                }
-                ++probe.expected;
-                std::optional<Entry> found;
-                if (Status s = tree_.find(entry->key, found); !s) {
-                    problem(probe.name + ": the entries cannot be read (" + statusText(s) + ")");
-                    probe.failed = true;
-                    continue;
-                }
-                const auto foundValue = found ? found->value() : std::span<const std::uint8_t>();
-                if (!found || !std::equal(foundValue.begin(), foundValue.end(),
-                                          entry->value.begin(), entry->value.end())) {
-                    ++probe.missing;
+                if (entry) {
+                    probe.expected.add(entry->key, entry->value);
                 }
             }
-            return true;
         });
         if (!walked) {
             problem("the rows cannot be read (" + statusText(walked) + ")");

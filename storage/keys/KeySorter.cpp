@@ -75,6 +75,8 @@ Status KeySorter::spill() {
         if (failed) {
             return temporaryFileFailure(failed.value());
         }
+        // Runs of builds that were killed go before this build adds its own.
+        (void)removeLeftoverRunFiles(directory_);
     }
     batch_.sort();
     RunFile run;

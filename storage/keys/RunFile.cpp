@@ -5,8 +5,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <limits>
+#include <optional>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <utility>
 
 namespace shv::storage {
@@ -15,17 +21,62 @@ namespace {
 constexpr std::size_t kItemHeaderSize = 8;
 constexpr int kNameAttempts = 100;
 
-// A name no other sorter, in this process or another, is using.
+constexpr std::string_view kNamePrefix = "shv-sort-";
+constexpr std::string_view kNameSuffix = ".run";
+
+// A name no other sorter, in this process or another, is using. It starts with the number of
+// the process that owns it, so that the files of a process that died (a build that was killed)
+// can be told from those of a live one: "shv-sort-PID-TAG-N.run".
 std::string uniqueName() {
     static std::atomic<std::uint64_t> counter{0};
     static const std::uint64_t processTag = [] {
         std::random_device device;
         return (std::uint64_t{device()} << 32) ^ device();
     }();
-    return "shv-sort-" + std::to_string(processTag) + "-" + std::to_string(++counter) + ".run";
+    return std::string(kNamePrefix) + std::to_string(::getpid()) + "-" +
+           std::to_string(processTag) + "-" + std::to_string(++counter) + std::string(kNameSuffix);
+}
+
+// The owner's process number in a run file's name; none for any other name.
+std::optional<pid_t> ownerOf(std::string_view name) {
+    if (!name.starts_with(kNamePrefix) || !name.ends_with(kNameSuffix)) {
+        return std::nullopt;
+    }
+    name.remove_prefix(kNamePrefix.size());
+    long long pid = 0;
+    const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (failed != std::errc{} || end == name.data() || *end != '-' || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// Whether no process with this number exists (a process of another user still counts as
+// alive).
+bool processGone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
+
+std::size_t removeLeftoverRunFiles(const std::filesystem::path& directory) {
+    std::size_t removed = 0;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(directory, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<pid_t> owner = ownerOf(name);
+        if (!owner || *owner == ::getpid() || !processGone(*owner)) {
+            continue;
+        }
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && std::filesystem::remove(it->path(), ignored)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 Status temporaryFileFailure(int systemError) {
     switch (systemError) {

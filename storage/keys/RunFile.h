@@ -45,6 +45,11 @@ private:
     std::FILE* stream_ = nullptr;
 };
 
+// Removes the run files in `directory` that processes which no longer exist left behind (a
+// build that was killed), and nothing else: another live process's runs and files with other
+// names stay. Returns how many went.
+std::size_t removeLeftoverRunFiles(const std::filesystem::path& directory);
+
 // The error an I/O failure of a temporary file reports: 2 for a missing directory, 5 for a
 // refused access, the system's own error number otherwise (disk full included), and 90 when the
 // system gave none.

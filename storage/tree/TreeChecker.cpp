@@ -27,7 +27,14 @@ public:
             report_.add("page " + std::to_string(number) + " is reached more than once");
             return;
         }
+        // A new page access: the cache may let go of pages read before (the walk keeps copies
+        // of what it still needs), so that the check holds a bounded number of pages.
         Page* page = nullptr;
+        if (Status s = store_.refresh(); !s) {
+            report_.add("page " + std::to_string(number) + " cannot be read (error " +
+                        std::to_string(s.error) + ", status " + std::to_string(s.status) + ")");
+            return;
+        }
         if (Status s = store_.loadPage(number, page); !s) {
             report_.add("page " + std::to_string(number) + " cannot be read (error " +
                         std::to_string(s.error) + ", status " + std::to_string(s.status) + ")");

@@ -425,10 +425,32 @@ Status EntryTree::forEachIn(const PageView& page, const std::function<bool(const
         const std::size_t notAbove = countNotAbove(page, *from);
         position = notAbove == 0 ? 0 : notAbove - 1;
     }
-    for (; more && position < page.size(); ++position) {
+    if (page.empty() || !page.childrenMatch()) {
+        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    }
+    // The child numbers are copied, so that the walk needs no page but the one it is in: the
+    // cache may let go of the others between pages, and a walk over a whole file holds a
+    // bounded number of pages.
+    std::vector<std::int32_t> children;
+    children.reserve(page.size() - position);
+    for (std::size_t i = position; i < page.size(); ++i) {
+        children.push_back(page.child(i));
+    }
+    const int level = page.level();
+    for (const std::int32_t child : children) {
+        if (!more) {
+            break;
+        }
         PageView next;
-        if (Status s = childView(page, position, next); !s) {
+        if (Status s = store_.refresh(); !s) {
             return s;
+        }
+        if (Status s = store_.readPage(child, next); !s) {
+            return s;
+        }
+        // Levels fall by exactly one per step; this also ends every descent in a damaged file.
+        if (next.level() + 1 != level) {
+            return Status::corrupt(treestatus::kEntryLinksInconsistent);
         }
         if (Status s = forEachIn(next, visit, more, seen, scratch, from); !s) {
             return s;

@@ -328,6 +328,29 @@ TEST(Pictures, HostileMetafilesEndSafely) {
     EXPECT_LE(flooded.drawing.commands.size(),
               static_cast<std::size_t>(decoders::maximumFillArea / 1'000'000) + 1);
 
+    // Very many frame-sized bitmaps stop at the same budget; small texts beside them do not.
+    MetafileBuilder stretched(1000, 1000);
+    stretched.window(0, 0, 1000, 1000);
+    Bytes label{'A', 'B'};
+    put16(label, 0);
+    put16(label, 0);
+    for (int i = 0; i < 1000; ++i) {
+        stretched.record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 1000, 1000, 0, 0}, smallDib());
+        stretched.record(0x0521, {2}, label);
+    }
+    const auto bitmaps = decoders::readWmf(view(stretched.finish()));
+    ASSERT_TRUE(bitmaps.ok());
+    std::size_t bitmapCount = 0;
+    std::size_t textCount = 0;
+    for (const auto& command : bitmaps.drawing.commands) {
+        bitmapCount += std::holds_alternative<decoders::WmfBitmap>(command) ? 1 : 0;
+        textCount += std::holds_alternative<decoders::WmfText>(command) ? 1 : 0;
+    }
+    EXPECT_LE(bitmapCount, static_cast<std::size_t>(decoders::maximumFillArea / 1'000'000));
+    EXPECT_GT(bitmapCount, 100u);
+    // Small texts fit in what the budget has left: the later ones are still there.
+    EXPECT_GT(textCount, 900u);
+
     // Selecting and deleting objects that do not exist, a polygon claiming more points than
     // its record holds, a restore without a save, and a bitmap with a lying header.
     MetafileBuilder odd(50, 50);

@@ -23,6 +23,13 @@ int runCheck(const ParsedArguments& arguments, const Console& console) {
         !s) {
         return fileError(console, "cannot open " + path, s);
     }
+    // An empty file opens as a new one would, with nothing in it to check: it is no catalogue.
+    std::uint64_t length = 0;
+    if (file->handle().length(length) == 0 && length == 0) {
+        (void)engine.registry().release(file);
+        console.print(path + ": the file is empty and holds no catalogue");
+        return kExitProblems;
+    }
     const storage::CheckReport physical = storage::checkFile(*file);
     storage::TableCheckReport tables;
     if (physical.ok()) {

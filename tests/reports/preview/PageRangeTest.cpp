@@ -1,6 +1,8 @@
 // The page-range dialog: its answer in the three page-range globals.
 #include "reports/pagerange/PageRange.h"
 
+#include "reports/run/ReportRun.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -141,6 +143,24 @@ TEST_F(PageRangeTest, PrintPagesRunsTheDialogThroughTheDriver) {
     setPrintPagesDriver([](PrintPageWindow&) {});
     PRINTPAGES();
     EXPECT_EQ(PRINTOK, 0);
+}
+
+TEST_F(PageRangeTest, TheProgramsReportRunsAskThroughThisDialog) {
+    storage::FileInterface files;
+    const ReportRunSteps steps = programSteps(files);
+    setPrintPagesDriver([](PrintPageWindow& window) {
+        click(window, "?RANGE");
+        enter(window, "?FROMPAGE", "2");
+        enter(window, "?TOPAGE", "3");
+        click(window, "?OK");
+    });
+    const PageRangeChoice range = steps.askPageRange(nullptr);
+    EXPECT_TRUE(range.PRINTOK);
+    EXPECT_EQ(range.PRINTPROPFROM, 2);
+    EXPECT_EQ(range.PRINTPROPTO, 3);
+
+    setPrintPagesDriver([](PrintPageWindow& window) { click(window, "?CANCEL"); });
+    EXPECT_FALSE(steps.askPageRange(nullptr).PRINTOK);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "storage/table/RowFields.h"
 #include "storage/table/RowImage.h"
 #include "storage/table/TableDefinition.h"
+#include "storage/tree/IntegrityChecker.h"
 #include "storage/tree/PhysicalFileRegistry.h"
 
 #include <functional>
@@ -140,7 +141,13 @@ public:
     // Adds a row as ADD does: key entries, data row, counts. Returns its record id.
     std::uint32_t addRow(const std::vector<std::uint8_t>& row) {
         std::uint32_t recordId = 0;
-        change([&](EntryTree& tree) {
+        change([&](EntryTree& tree) { recordId = addRowIn(tree, row); });
+        return recordId;
+    }
+
+    std::uint32_t addRowIn(EntryTree& tree, const std::vector<std::uint8_t>& row) {
+        std::uint32_t recordId = 0;
+        [&] {
             std::array<std::uint8_t, 4> id{};
             ASSERT_TRUE(file_->issueIdentifier(id).ok());
             recordId = identifierFrom(id);
@@ -155,7 +162,7 @@ public:
             }
             insert(tree, dataRowKey({kTableId, recordId}), row);
             bumpCount(tree, entrykind::kTableItself, 1);
-        });
+        }();
         return recordId;
     }
 
@@ -208,6 +215,32 @@ TEST_F(TableCheckerTest, SoundTableIsReportedWithItsRows) {
     ASSERT_TRUE(listTables(file_->tree(), tables).ok());
     ASSERT_TRUE(file_->endOperation().ok());
     EXPECT_EQ(tables, (std::vector<NamedTable>{{"UNNAMED", kTableId}}));
+}
+
+// Both checks walk a file of many pages holding only a bounded number of them in memory: the
+// check of a large catalogue must not take memory in proportion to the file.
+TEST_F(TableCheckerTest, ChecksHoldABoundedNumberOfPages) {
+    change([&](EntryTree& tree) {
+        for (int i = 0; i < 8000; ++i) {
+            std::vector<std::uint8_t> row(kRecordLength, 0);
+            ASSERT_TRUE(writeString(row, 0, 10, "N" + std::to_string(i * 7919 % 8000)));
+            ASSERT_TRUE(writeLong(row, 10, i));
+            ASSERT_TRUE(writeDecimal(row, 14, 3, i % 900));
+            (void)addRowIn(tree, row);
+        }
+    });
+    const CheckReport physical = checkFile(*file_);
+    EXPECT_TRUE(physical.ok());
+    EXPECT_GT(physical.pages, 3 * PageCache::kAlwaysTrim);
+    EXPECT_LE(file_->cachedPageCount(), PageCache::kAlwaysTrim + 8);
+
+    ASSERT_TRUE(file_->beginOperation(false).ok());
+    TableCheckReport tables;
+    checkTables(file_->tree(), tables);
+    EXPECT_LE(file_->cachedPageCount(), PageCache::kAlwaysTrim + 8);
+    ASSERT_TRUE(file_->endOperation().ok());
+    EXPECT_TRUE(tables.ok()) << joined(tables);
+    EXPECT_EQ(tables.rows(), 8000u);
 }
 
 // Each case damages a sound table of four rows in one way; the check names what is wrong.

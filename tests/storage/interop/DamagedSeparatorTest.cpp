@@ -38,21 +38,6 @@ Walk walk(FileInterface& files, OpenTable& t, int key, bool forward, std::size_t
     return w;
 }
 
-// The file with one separator raised: separator `position` of index page `page` becomes the
-// smallest key above the last entry of its own child, so that the child's whole range lies
-// below it. A search for the entry after the child's last entry then looks in the child before
-// and, finding nothing above the key there, takes the first entry of this child again.
-Bytes withRaisedSeparator(HandLayout layout, std::size_t page, std::size_t position) {
-    HandPage& index = layout.pages[page];
-    const HandPage& child = layout.pages[index.childIndex[position]];
-    const HandEntry& last = child.entries.back();
-    index.entries[position].bytes.assign(
-        last.bytes.begin(), last.bytes.begin() + static_cast<std::ptrdiff_t>(last.keyLength));
-    index.entries[position].bytes.push_back(0x00);
-    index.entries[position].keyLength = last.keyLength + 1;
-    return layout.fileBytes();
-}
-
 TEST_F(DamagedSeparatorTest, EveryWalkEndsAndReportsTheDamage) {
     const HandTable model = people::table("PEOPLE", 3, 7, 60);
     HandFileOptions options;
@@ -77,7 +62,7 @@ TEST_F(DamagedSeparatorTest, EveryWalkEndsAndReportsTheDamage) {
             SCOPED_TRACE("page " + std::to_string(page) + " separator " + std::to_string(position));
             restartSession();
             const std::string path = "/damaged.shv";
-            putFile(path, withRaisedSeparator(layout, page, position));
+            putFile(path, withRaisedSeparator(layout, page, position).fileBytes());
             OpenTable t("damaged.shv\\!people", people::declaration());
             if (!files().open(t.file, kReadOnly)) {
                 continue; // the damage lies on the way to the table's definition

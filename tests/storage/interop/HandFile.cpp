@@ -243,4 +243,15 @@ Bytes pendingCommitFile(const HandLayout& oldState, const HandLayout& newState,
     return file;
 }
 
+HandLayout withRaisedSeparator(HandLayout layout, std::size_t page, std::size_t position) {
+    HandPage& index = layout.pages[page];
+    const HandEntry& last = layout.pages[index.childIndex[position]].entries.back();
+    HandEntry& separator = index.entries[position];
+    separator.bytes.assign(last.bytes.begin(),
+                           last.bytes.begin() + static_cast<std::ptrdiff_t>(last.keyLength));
+    separator.bytes.push_back(0x00);
+    separator.keyLength = last.keyLength + 1;
+    return layout;
+}
+
 } // namespace shv::storage::interop

@@ -59,6 +59,11 @@ struct HandLayout {
 
 // Sorts the entries (the empty entry is added), cuts them into the shape and places the pages.
 HandLayout layOut(std::vector<HandEntry> entries, const HandFileOptions& options);
+// The layout with one separator damaged: separator `position` of index page `page` becomes the
+// smallest key above the last entry of its own child, so that the child's whole range lies
+// below it. A search for the entry after the child's last entry then looks in the child before
+// and, finding nothing above the key there, takes the first entry of this child again.
+HandLayout withRaisedSeparator(HandLayout layout, std::size_t page, std::size_t position);
 // Every table's entries together.
 std::vector<HandEntry> entriesOf(const std::vector<const HandTable*>& tables);
 // The largest table or record id in use.

@@ -99,6 +99,44 @@ TEST_F(ShvToolOnHandFileTest, CheckIsOkAndDumpShowsEveryRowOfBothTables) {
     EXPECT_EQ(after, layout.fileBytes());
 }
 
+// A book table whose index pages carry a separator raised above the entries of its own child
+// (one damaged file per separator): dump, export and a full build end with error 90 or
+// succeed, and never repeat a row; the check reports the damage.
+TEST_F(ShvToolOnHandFileTest, CommandsEndOnAFileWithARaisedSeparator) {
+    const HandTable books = books::table("UNNAMED", 2, books::sampleBooks(10));
+    HandFileOptions options;
+    options.shape = {{3}, {3}};
+    options.lastIdentifier = largestIdentifier({&books});
+    const HandLayout layout = layOut(entriesOf({&books}), options);
+    std::size_t reported = 0;
+    for (std::size_t page = 0; page < layout.pages.size(); ++page) {
+        const HandPage& index = layout.pages[page];
+        for (std::size_t position = 1; index.level == 1 && position < index.entries.size();
+             ++position) {
+            if (layout.pages[index.childIndex[position]].entries.size() < 2) {
+                continue;
+            }
+            SCOPED_TRACE("page " + std::to_string(page) + " separator " + std::to_string(position));
+            const std::string path =
+                write("raised.shv", withRaisedSeparator(layout, page, position).fileBytes());
+            const std::string csv = (directory / "raised.csv").string();
+            const ToolRun dump = runShv({"dump", path});
+            const ToolRun exported = runShv({"export", path, csv});
+            const ToolRun check = runShv({"check", path});
+            const ToolRun build = runShv({"build", path, "--full"});
+            for (const ToolRun* run : {&dump, &exported, &build}) {
+                EXPECT_TRUE(run->exitCode == 0 || run->exitCode == 2) << run->errors;
+                if (run->exitCode == 2 && run->errors.find("(90, status") != std::string::npos) {
+                    ++reported;
+                }
+            }
+            EXPECT_LE(lines(dump.output).size(), books.rows.size() + 1) << "a row repeated";
+            EXPECT_EQ(check.exitCode, 1) << check.output;
+        }
+    }
+    EXPECT_GT(reported, 0u);
+}
+
 TEST_F(ShvToolOnHandFileTest, CheckReadsAPendingCompleteLogThrough) {
     HandTable before = people::table("PEOPLE", 3, 7, 20);
     HandTable after = before;

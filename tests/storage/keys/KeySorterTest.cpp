@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace shv::storage {
 namespace {
@@ -156,6 +158,42 @@ TEST_F(KeySorterTest, TemporaryFilesGoWhenTheSorterIsDroppedEarly) {
         ASSERT_FALSE(done);
     }
     EXPECT_EQ(filesIn(directory), 0u);
+}
+
+// A build that was killed leaves its runs behind; the next build that spills removes them, and
+// only them: the runs of a live process and files of other names stay.
+TEST_F(KeySorterTest, RunsOfKilledBuildsGoWithTheNextBuild) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child); // its number now names no process
+    const auto touch = [&](const std::string& name) {
+        std::ofstream(directory / name) << "left over";
+        return directory / name;
+    };
+    const fs::path dead = touch("shv-sort-" + std::to_string(child) + "-77-1.run");
+    const fs::path deadToo = touch("shv-sort-" + std::to_string(child) + "-77-2.run");
+    const fs::path mine = touch("shv-sort-" + std::to_string(::getpid()) + "-78-1.run");
+    const fs::path init = touch("shv-sort-1-79-1.run"); // a live process of another user
+    const fs::path oldStyle = touch("shv-sort-1234567.run");
+    const fs::path other = touch("notes.txt");
+
+    const auto items = randomItems(5000, false, 4);
+    KeySorter sorter(spilling(8 << 10));
+    for (const auto& item : items) {
+        ASSERT_TRUE(sorter.add(item.keyValue, item.recordId));
+    }
+    ASSERT_GT(sorter.spilledRuns(), 0u);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(deadToo));
+    for (const fs::path& kept : {mine, init, oldStyle, other}) {
+        EXPECT_TRUE(fs::exists(kept)) << kept;
+    }
+    ASSERT_TRUE(sorter.finish());
+    EXPECT_EQ(drain(sorter).size(), items.size());
 }
 
 TEST_F(KeySorterTest, MissingTemporaryDirectoryFailsAndTheFailureSticks) {
