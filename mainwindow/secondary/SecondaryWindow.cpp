@@ -16,6 +16,14 @@ SecondaryWindow::SecondaryWindow(QWidget* parent, const QString& title, QSize si
     controls_ = std::make_unique<platform::ControlTable>(this, std::move(specs),
                                                          platform::DialogUnits(font()));
     setSizeInUnits(sizeInUnits);
+    // Panels frame what stands on them: they lie below every other control, the first panel
+    // lowest, so no frame line is drawn across a text or picture it passes.
+    const auto& table = controls_->specs();
+    for (auto spec = table.rbegin(); spec != table.rend(); ++spec) {
+        if (spec->kind == platform::ControlKind::Panel) {
+            controls_->widget(spec->label)->lower();
+        }
+    }
 }
 
 void SecondaryWindow::setSizeInUnits(QSize sizeInUnits) {

@@ -4,10 +4,12 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/DayNumber.h"
+#include "mainwindow/secondary/AboutWindow.h"
 #include "mainwindow/secondary/FindDialog.h"
 #include "mainwindow/secondary/LibrarianPage.h"
 #include "mainwindow/secondary/NotesPage.h"
 #include "mainwindow/secondary/Notices.h"
+#include "mainwindow/secondary/PictureWindow.h"
 #include "mainwindow/secondary/SplashWindow.h"
 #include "platform/Artwork.h"
 #include "storage/driver/StorageSession.h"
@@ -64,6 +66,10 @@ std::unique_ptr<QWidget> makeLibrarianPage(SceneContext& context) {
     return std::make_unique<LibrarianPage>(nullptr, MOV);
 }
 
+std::unique_ptr<QWidget> makeAbout(SceneContext&) {
+    return std::make_unique<AboutWindow>(nullptr);
+}
+
 std::unique_ptr<QWidget> makeSplash(SceneContext&) {
     // Long enough to be pictured before it closes itself.
     return std::make_unique<SplashWindow>(nullptr, std::chrono::minutes(1));
@@ -83,14 +89,24 @@ std::unique_ptr<QWidget> makePressAddNotice(SceneContext&) {
     return std::make_unique<PressAddNotice>(nullptr);
 }
 
+std::unique_ptr<QWidget> makePictureWindow(SceneContext&) {
+    // The program's own book emblem, drawn large, stands in for a book's scanned cover.
+    const QSize size = shv::platform::artworkNaturalSize(u"Book.bmp") * 2;
+    const QImage picture = shv::platform::artworkPixmap(u"Book.bmp", size, 1.0).toImage();
+    return std::make_unique<PictureWindow>(nullptr, picture);
+}
+
 const SceneRegistration kNotes{"notes-page", "The notes page of a book", makeNotesPage};
 const SceneRegistration kLibrarian{"librarian-page", "The librarian page of a lent book",
                                    makeLibrarianPage};
+const SceneRegistration kAbout{"about", "The About window", makeAbout};
 const SceneRegistration kSplash{"splash", "The start-up window", makeSplash};
 const SceneRegistration kFind{"find-dialog", "The find dialog", makeFind};
 const SceneRegistration kNewFile{"new-file-notice", "The first-time user's notice",
                                  makeNewFileNotice};
 const SceneRegistration kPressAdd{"press-add-notice", "The notice of an empty catalogue",
                                   makePressAddNotice};
+const SceneRegistration kPicture{"picture-window", "The full-size picture window",
+                                 makePictureWindow};
 
 } // namespace

@@ -38,6 +38,13 @@ TEST(SplashWindow, ShowsTheProgramsNameEditionVersionAndMaker) {
     expectFont(splash, "?VERSION", {arial, 8, true, false});
 
     expectPlace(splash, "?PANEL3", {11, 62, 182, 12});
+    // The panels lie below the texts and the emblem they overlap, so no frame line crosses them.
+    const auto stacking = [&splash](const char* label) {
+        return splash.children().indexOf(splash.findChild<QWidget*>(label));
+    };
+    EXPECT_LT(stacking("?PANEL1"), stacking("?PANEL2"));
+    EXPECT_LT(stacking("?PANEL3"), stacking("?VERSION"));
+    EXPECT_LT(stacking("?PANEL3"), stacking("?EMBLEM"));
     expectPlace(splash, "?COPYRIGHT", {11, 76, 182, 12});
     const QString copyright = textOf(splash, "?COPYRIGHT");
     EXPECT_TRUE(copyright.contains("2010")) << copyright.toStdString();
