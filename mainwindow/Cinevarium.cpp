@@ -8,6 +8,7 @@
 #include "platform/Artwork.h"
 #include "platform/MessageBox.h"
 #include "services/CheckError.h"
+#include "services/CustomNames.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -31,7 +32,7 @@ constexpr std::string_view kExampleFile = "Example.shv";
 constexpr std::string_view kNewFile = "Newfile.shv";
 
 // The commands whose action runs in this version of the window.
-const QString kWorkingCommands[] = {QStringLiteral("?FILEEXIT")};
+const QString kWorkingCommands[] = {QStringLiteral("?FILEEXIT"), QStringLiteral("?CUSTOMFIELDS")};
 
 // The factor the window aims for when the screen has room: the layout spread to one and a
 // half times its design, where the picture box stands clear of the letter buttons.
@@ -297,6 +298,13 @@ void Cinevarium::onRowChanged(int) {
 void Cinevarium::onCommand(const QString& label) {
     if (label == u"?FILEEXIT") {
         window_->close();
+    } else if (label == u"?CUSTOMFIELDS") {
+        // The captions, the report menu texts and the field list follow the new names.
+        services::CUSTOMNAMES(window_.get());
+        FIELDCOMMA(settings(), FC_);
+        window_->showCaptions(FC_, settings());
+        window_->showMenuTexts(FIELDPRINTMENU(settings()));
+        BUILDFIELDQUEUE(settings(), lists_.FIELDQUEUE);
     }
 }
 
