@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WebLink.h"
 #include "services/CheckError.h"
+#include "services/CustomNames.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -36,7 +37,8 @@ constexpr std::string_view kNewFile = "Newfile.shv";
 // The commands whose action runs in this version of the window.
 const QString kWorkingCommands[] = {QStringLiteral("?FILEEXIT"), QStringLiteral("HELPCONTENTS"),
                                     QStringLiteral("HELPSEARCH"), QStringLiteral("?SHELVARIUM"),
-                                    QStringLiteral("?QUILLONSOFTWARE")};
+                                    QStringLiteral("?QUILLONSOFTWARE"),
+                                    QStringLiteral("?CUSTOMFIELDS")};
 
 // The factor the window aims for when the screen has room: the layout spread to one and a
 // half times its design, where the picture box stands clear of the letter buttons.
@@ -312,6 +314,13 @@ void Cinevarium::onCommand(const QString& label) {
         (void)platform::openWebAddress(secondary::productAddress());
     } else if (label == u"?QUILLONSOFTWARE") {
         (void)platform::openWebAddress(secondary::makerAddress());
+    } else if (label == u"?CUSTOMFIELDS") {
+        // The captions, the report menu texts and the field list follow the new names.
+        services::CUSTOMNAMES(window_.get());
+        FIELDCOMMA(settings(), FC_);
+        window_->showCaptions(FC_, settings());
+        window_->showMenuTexts(FIELDPRINTMENU(settings()));
+        BUILDFIELDQUEUE(settings(), lists_.FIELDQUEUE);
     }
 }
 
