@@ -1,6 +1,7 @@
 #include "reports/KnownReports.h"
 
 #include "reports/demo/TitleListing.h"
+#include "reports/labels/LabelSheets.h"
 #include "reports/listings/SortedListings.h"
 
 #include <vector>
@@ -20,6 +21,12 @@ std::vector<KnownReport> makeKnownReports() {
         reports.push_back({QString::fromStdString(listing),
                            QStringLiteral("sorted listing, with the default field names"),
                            [listing] { return sortedListing(listing, defaultFieldCaptions()); }});
+    }
+    for (const std::string_view name : labelSheetNames()) {
+        const std::string sheet(name);
+        reports.push_back({QString::fromStdString(sheet),
+                           QStringLiteral("label sheet: one label per book in title order"),
+                           [sheet] { return labelSheet(sheet); }});
     }
     return reports;
 }
