@@ -4,10 +4,6 @@
 
 namespace shv::exchange {
 
-namespace {
-constexpr int kPathNotFound = 3; // what the comma-delimited driver reports for a missing folder
-}
-
 ConversionError ConversionError::fromLastError(const storage::LastError& last,
                                                std::string_view operation) {
     ConversionError error;
@@ -16,8 +12,11 @@ ConversionError ConversionError::fromLastError(const storage::LastError& last,
     error.file = last.ERRORFILE();
     error.operation = operation;
     error.fileErrorCode = last.FILEERRORCODE();
-    if (error.text.empty() && error.code != storage::error::kNone) {
-        error.text = error.code == kPathNotFound ? "Path Not Found" : std::strerror(error.code);
+    if (error.text.empty()) {
+        error.text = storage::errorDescription(error.code);
+    }
+    if (last.systemError() != 0) {
+        error.detail = std::string("The system reports: ") + std::strerror(last.systemError());
     }
     return error;
 }

@@ -29,7 +29,8 @@ struct ConversionError {
     }
 
     // The last error of a file operation. An operating-system number without a text of the
-    // file interface (3, a missing directory) gets the system's description instead.
+    // file interface gets the system's description instead; a refused system call behind error
+    // 90 puts what the system said into the detail.
     static ConversionError fromLastError(const storage::LastError& last,
                                          std::string_view operation);
 };

@@ -1,13 +1,15 @@
 #include "storage/Status.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace shv::storage {
 
 std::string_view errorText(int code) {
-    static constexpr std::array<std::pair<int, std::string_view>, 27> kTexts{{
+    static constexpr std::array<std::pair<int, std::string_view>, 28> kTexts{{
         {error::kFileNotFound, "File Not Found"},
+        {error::kPathNotFound, "Path Not Found"},
         {error::kAccessDenied, "Access Denied"},
         {error::kInsufficientMemory, "Insufficient Memory"},
         {error::kFileAlreadyLocked, "File Is Already Locked"},
@@ -41,6 +43,26 @@ std::string_view errorText(int code) {
         }
     }
     return {};
+}
+
+std::string errorDescription(int code) {
+    if (code == error::kNone) {
+        return {};
+    }
+    const std::string_view fixed = errorText(code);
+    return fixed.empty() ? std::string(std::strerror(code)) : std::string(fixed);
+}
+
+std::string statusText(const Status& status) {
+    std::string text = errorDescription(status.error) + " (" + std::to_string(status.error);
+    if (status.status != 0) {
+        text += ", status " + std::to_string(status.status);
+    }
+    if (status.systemError != 0) {
+        text += ": ";
+        text += std::strerror(status.systemError);
+    }
+    return text + ")";
 }
 
 } // namespace shv::storage

@@ -24,14 +24,6 @@ namespace {
 // A key that disagrees with its rows is named by its first few differences only.
 constexpr std::size_t kMaxNamedDifferences = 5;
 
-std::string statusText(const Status& s) {
-    std::string text = "error " + std::to_string(s.error);
-    if (s.status != 0) {
-        text += ", status " + std::to_string(s.status);
-    }
-    return text;
-}
-
 // What one walk over the whole tree finds for one table id.
 struct TableEntries {
     std::vector<DefinitionBlock> blocks;

@@ -34,7 +34,7 @@ constexpr std::uint8_t kSharedMask = 0x3F;
 // Every decoder of entry areas goes through here, so all of them accept and refuse the same.
 template <typename Visit>
 Status walkFraming(std::span<const std::uint8_t> area, std::size_t count, Visit&& visit) {
-    const Status misframed = Status::corrupt(fault::kEntriesMisframed);
+    const Status misframed = Status::corrupt(status::kEntriesMisframed);
     std::size_t pos = 0;
     FramedEntry entry;
     for (std::size_t n = 0; n < count; ++n) {

@@ -130,7 +130,7 @@ Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expande
         std::size_t literal = 0;
         if (getCount(packed, pos, expandedLength - size, literal) != CountResult::Ok ||
             literal > packed.size() - pos)
-            return Status::corrupt(fault::kLiteralOverrun);
+            return Status::corrupt(status::kLiteralOverrun);
         if (literal > 0) {
             std::memcpy(out + size, packed.data() + pos, std::min(literal, limit - size));
             last = packed[pos + literal - 1];
@@ -143,15 +143,15 @@ Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expande
         std::size_t repeat = 0;
         switch (getCount(packed, pos, expandedLength - size, repeat)) {
         case CountResult::Truncated:
-            return Status::corrupt(fault::kLiteralOverrun);
+            return Status::corrupt(status::kLiteralOverrun);
         case CountResult::TooLarge:
-            return Status::corrupt(fault::kRepeatOverrun);
+            return Status::corrupt(status::kRepeatOverrun);
         case CountResult::Ok:
             break;
         }
         // A repeat needs a byte to repeat.
         if (!last)
-            return Status::corrupt(fault::kRepeatOverrun);
+            return Status::corrupt(status::kRepeatOverrun);
         if (size < limit)
             std::memset(out + size, *last, std::min(repeat, limit - size));
         size += repeat;

@@ -26,19 +26,19 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image) {
     const std::size_t count = page.entries.size();
     for (const Entry& entry : page.entries) {
         if (entry.length() > kMaxEntryLength)
-            return Status::corrupt(fault::kEntryTooLong);
+            return Status::corrupt(status::kEntryTooLong);
         if (entry.keyLength > entry.length())
-            return Status::corrupt(fault::kEntriesMisframed);
+            return Status::corrupt(status::kEntriesMisframed);
     }
     if (page.isIndex() && page.children.size() != count)
-        return Status::corrupt(fault::kEntriesMisframed);
+        return Status::corrupt(status::kEntriesMisframed);
 
     std::vector<std::uint8_t> area;
     frameEntries(page.entries, area);
     const std::size_t prefix = unpackedPrefix(page.isIndex(), count);
     const std::size_t expanded = prefix + area.size();
     if (expanded > page.sizeEstimate)
-        return Status::corrupt(fault::kEstimateTooSmall);
+        return Status::corrupt(status::kEstimateTooSmall);
 
     // Packed only when that saves at least one unit.
     std::size_t stored = expanded;
@@ -49,7 +49,7 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image) {
     }
     const std::size_t rounded = roundedSize(stored);
     if (rounded > kMaxPageBytes)
-        return Status::corrupt(fault::kPageTooLarge);
+        return Status::corrupt(status::kPageOrFileTooLarge);
 
     // expanded <= sizeEstimate (a u16) and count < expanded, so every field below fits.
     image.assign(rounded, kPadding);
@@ -86,10 +86,10 @@ struct ImageHeader {
 // all), 1602 when the header and child numbers reach beyond the stored or expanded size.
 Status readHeader(std::span<const std::uint8_t> image, ImageHeader& header) {
     if (image.size() < kPageHeaderSize || image.size() > kMaxPageBytes)
-        return Status::corrupt(fault::kStoredSizeMismatch);
+        return Status::corrupt(status::kStoredSizeMismatch);
     header.stored = byteorder::loadLe16(image, kPageStoredSizeAt);
     if (roundedSize(header.stored) != image.size())
-        return Status::corrupt(fault::kStoredSizeMismatch);
+        return Status::corrupt(status::kStoredSizeMismatch);
     header.expanded = byteorder::loadLe16(image, kPageExpandedSizeAt);
     header.sizeEstimate = byteorder::loadLe16(image, kPageSizeEstimateAt);
     header.count = byteorder::loadLe16(image, kPageCountAt);
@@ -97,7 +97,7 @@ Status readHeader(std::span<const std::uint8_t> image, ImageHeader& header) {
     header.prefix = unpackedPrefix(header.level > 0, header.count);
     // The header and child numbers must lie within the data part of the image.
     if (header.prefix > header.expanded || header.prefix > header.stored)
-        return Status::corrupt(fault::kEntriesMisframed);
+        return Status::corrupt(status::kEntriesMisframed);
     return Status::success();
 }
 
@@ -180,7 +180,7 @@ Status decodeFirstKey(std::span<const std::uint8_t> image, std::uint8_t& level, 
     if (header.count > 0) {
         // The first entry is framed with both lengths and shares nothing.
         constexpr std::size_t kFraming = 5;
-        const Status misframed = Status::corrupt(fault::kEntriesMisframed);
+        const Status misframed = Status::corrupt(status::kEntriesMisframed);
         if (areaLength < kFraming)
             return misframed;
         if (Status s = readArea(image, header, kFraming, unpacked, area); !s)

@@ -35,9 +35,9 @@ void ZoneTable::toHeader(FileHeader& header) const {
 Status ZoneTable::check() const {
     for (std::uint32_t k = 1; k <= kTopZone; ++k) {
         if (start[k] > end[k] || (end[k] - start[k]) % k != 0 || end[k] > format::kMaxUnitEnd)
-            return Status::corrupt(fault::kNoZone);
+            return Status::corrupt(status::kPageInNoZone);
         if (k < kTopZone && end[k] > start[k + 1])
-            return Status::corrupt(fault::kNoZone);
+            return Status::corrupt(status::kPageInNoZone);
     }
     return Status::success();
 }
@@ -46,7 +46,7 @@ Status ZoneTable::zoneOf(std::int32_t pageNumber, std::uint32_t& units) const {
     // No whole-table check here: a damaged table still lets every page that does lie in a
     // zone be read, and a zone whose start lies above its end simply holds nothing.
     if (pageNumber < 0)
-        return Status::corrupt(fault::kNoZone);
+        return Status::corrupt(status::kPageInNoZone);
     const auto n = static_cast<std::uint32_t>(pageNumber);
     for (std::uint32_t k = 1; k <= kTopZone; ++k) {
         if (start[k] <= n && n < end[k]) {
@@ -56,7 +56,7 @@ Status ZoneTable::zoneOf(std::int32_t pageNumber, std::uint32_t& units) const {
             return Status::success();
         }
     }
-    return Status::corrupt(fault::kNoZone);
+    return Status::corrupt(status::kPageInNoZone);
 }
 
 std::uint64_t ZoneTable::logicalEnd() const {
@@ -75,13 +75,13 @@ Status ZoneTable::move(std::uint32_t from, std::uint32_t to, PageMover& mover) c
 
 Status ZoneTable::allocate(std::uint32_t units, PageMover& mover, std::int32_t& slot) {
     if (units == 0 || units > format::kMaxPageUnits)
-        return Status::corrupt(fault::kPageTooLarge);
+        return Status::corrupt(status::kPageOrFileTooLarge);
     if (Status s = check(); !s)
         return s;
     // One allocation raises no zone end by more than 59 units (each zone above moves up by at
     // most its own page size, the zone itself grows by k), so this keeps every address in range.
     if (end[kTopZone] > format::kMaxUnitEnd - format::kMaxPageUnits)
-        return Status::corrupt(fault::kPageTooLarge);
+        return Status::corrupt(status::kPageOrFileTooLarge);
 
     const std::uint32_t k = units;
     Status status;
@@ -106,7 +106,7 @@ Status ZoneTable::release(std::uint32_t units, std::int32_t slot, PageMover& mov
     if (Status s = zoneOf(slot, zone); !s)
         return s;
     if (zone != units)
-        return Status::corrupt(fault::kNoZone);
+        return Status::corrupt(status::kPageInNoZone);
     const std::uint32_t last = end[zone] - zone;
     if (Status s = move(last, static_cast<std::uint32_t>(slot), mover); !s)
         return s;
@@ -116,7 +116,7 @@ Status ZoneTable::release(std::uint32_t units, std::int32_t slot, PageMover& mov
 
 bool ZoneTable::makeRoomBelow(std::uint32_t zone, std::uint32_t need, PageMover& mover,
                               Status& status) {
-    status = zone < kTopZone ? check() : Status::corrupt(fault::kNoZone);
+    status = zone < kTopZone ? check() : Status::corrupt(status::kPageInNoZone);
     if (!status)
         return false;
     return makeRoomBelowChecked(zone, need, mover, status);
@@ -137,7 +137,7 @@ bool ZoneTable::makeRoomBelowChecked(std::uint32_t j, std::uint32_t m, PageMover
         // The gap opened below guarantees this; a failure here means the table was changed
         // behind our back.
         if (start[j] - end[j - 1] < j) {
-            status = Status::corrupt(fault::kNoZone);
+            status = Status::corrupt(status::kPageInNoZone);
             return false;
         }
         if (zoneSize(*this, j) > 0) {
@@ -152,7 +152,7 @@ bool ZoneTable::makeRoomBelowChecked(std::uint32_t j, std::uint32_t m, PageMover
 
 Status ZoneTable::makeRoomAbove(std::uint32_t zone, std::uint32_t need, PageMover& mover) {
     if (zone == 0 || zone > kTopZone)
-        return Status::corrupt(fault::kNoZone);
+        return Status::corrupt(status::kPageInNoZone);
     if (Status s = check(); !s)
         return s;
     return makeRoomAboveChecked(zone, need, mover);
@@ -160,7 +160,7 @@ Status ZoneTable::makeRoomAbove(std::uint32_t zone, std::uint32_t need, PageMove
 
 Status ZoneTable::makeRoomAboveChecked(std::uint32_t j, std::uint32_t m, PageMover& mover) {
     if (m > j)
-        return Status::corrupt(fault::kShiftTooLarge);
+        return Status::corrupt(status::kShiftTooLarge);
     if (j >= kTopZone)
         return Status::success();
     const std::uint32_t g = gapAbove(*this, j);

@@ -1,5 +1,7 @@
 #include "storage/driver/LastError.h"
 
+#include <cstring>
+
 namespace shv::storage {
 
 void LastError::record(Status status, std::string_view fileName) {
@@ -8,11 +10,17 @@ void LastError::record(Status status, std::string_view fileName) {
     code_ = status.error;
     text_.assign(errorText(status.error));
     file_.assign(fileName);
+    systemError_ = status.systemError;
     if (status.error == error::kFileSystemError) {
         fileErrorCode_ = status.status;
-        // Without a file name the engine cannot point at a file.
-        fileErrorText_.assign(fileName.empty() ? std::string_view("File Driver Error")
-                                               : kCorruptionMessage);
+        // Without a file name the engine cannot point at a file; a refused system call is what
+        // the system said about it.
+        if (status.systemError != 0) {
+            fileErrorText_.assign(std::strerror(status.systemError));
+        } else {
+            fileErrorText_.assign(fileName.empty() ? std::string_view("File Driver Error")
+                                                   : kCorruptionMessage);
+        }
     } else {
         fileErrorCode_ = 0;
         fileErrorText_.clear();

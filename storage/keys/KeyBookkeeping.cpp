@@ -52,11 +52,11 @@ Status readBookkeeping(EntryTree& tree, std::uint32_t tableId, std::uint8_t inde
         return s;
     }
     if (!entry) {
-        return Status::corrupt(keybuildstatus::kMissingBookkeeping);
+        return Status::corrupt(status::kMissingBookkeeping);
     }
     const std::optional<BookkeepingValue> parsed = parseBookkeepingValue(entry->value());
     if (!parsed) {
-        return Status::corrupt(keybuildstatus::kBadBookkeeping);
+        return Status::corrupt(status::kBadBookkeeping);
     }
     value = *parsed;
     return Status::success();

@@ -157,7 +157,7 @@ private:
         Status s = forEachEntry(keyPrefix(), [&](const Entry& entry, bool& removed) {
             removed = false;
             if (!recordIdOf(entry)) {
-                return Status::corrupt(keybuildstatus::kBadKeyEntry);
+                return Status::corrupt(status::kBadKeyEntry);
             }
             ++present;
             return Status::success();
@@ -203,7 +203,7 @@ private:
                 // An entry no item gives: it goes when it belongs to a row from the start on.
                 const std::optional<std::uint32_t> owner = recordIdOf(*existing);
                 if (!owner) {
-                    return Status::corrupt(keybuildstatus::kBadKeyEntry);
+                    return Status::corrupt(status::kBadKeyEntry);
                 }
                 if (*owner >= start_) {
                     if (Status s = tree_.remove(existing->key()); !s) {
@@ -229,7 +229,7 @@ private:
             } else if (order == 0) {
                 const std::optional<std::uint32_t> owner = recordIdOf(*existing);
                 if (!owner) {
-                    return Status::corrupt(keybuildstatus::kBadKeyEntry);
+                    return Status::corrupt(status::kBadKeyEntry);
                 }
                 ++tally_;
                 if (*owner < start_) {
@@ -351,7 +351,7 @@ private:
             if (!key_.duplicates()) {
                 const std::optional<std::uint32_t> owner = recordIdOf(*existing);
                 if (!owner) {
-                    return Status::corrupt(keybuildstatus::kBadKeyEntry);
+                    return Status::corrupt(status::kBadKeyEntry);
                 }
                 if (*owner != item.recordId) {
                     lowestDuplicate_ = std::min(lowestDuplicate_, item.recordId);

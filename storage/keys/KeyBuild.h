@@ -46,14 +46,6 @@ namespace shv::storage {
 // file damaged after an internal failure (error 90). buildKey commits at its end, so the
 // operation the caller ends afterwards has nothing left to commit.
 
-// Status numbers of internal failures met while building (error 90).
-namespace keybuildstatus {
-constexpr int kMissingBookkeeping = 3101; // the table or a key has no bookkeeping entry
-constexpr int kBadBookkeeping = 3102;     // a bookkeeping value is not two words
-constexpr int kBadDataRow = 3103;         // a data row's length is not the record length
-constexpr int kBadKeyEntry = 3104;        // a key entry carries no record id
-} // namespace keybuildstatus
-
 // How far a build is: `percent` of the work on this key. A stored key reports reading rows up
 // to 50 and inserting entries up to 100; a run-time index, which only reads, up to 100.
 struct BuildProgress {

@@ -36,7 +36,7 @@ Status TableRowScan::next(std::uint32_t& recordId, bool& done) {
     }
     const std::optional<DataRowKey> key = parseDataRowKey(entry->key());
     if (!key || entry->value().size() != row_.size()) {
-        return Status::corrupt(keybuildstatus::kBadDataRow);
+        return Status::corrupt(status::kBadDataRow);
     }
     std::copy(entry->value().begin(), entry->value().end(), row_.begin());
     if (oem_) {

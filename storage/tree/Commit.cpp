@@ -169,7 +169,7 @@ Status PhysicalFile::commitPhase1() {
         zones_.toHeader(header_);
         logStart = std::max(zones_.logicalEnd(), oldEnd);
         if (logStart > 0xFFFFFFFFu - format::kHeaderSize) {
-            s = Status::corrupt(1678); // the log would lie beyond the addressable file
+            s = Status::corrupt(status::kPageOrFileTooLarge); // the log would lie beyond the file
         }
     }
     if (!s) {
@@ -211,7 +211,7 @@ Status PhysicalFile::commitPhase1() {
     };
     for (Page* page : cache_.changedPages()) {
         if (page->number < 0) {
-            s = Status::corrupt(treestatus::kPageInNoZone);
+            s = Status::corrupt(status::kPageInNoZone);
             break;
         }
         writeHeldBelow(page->number);

@@ -10,10 +10,6 @@ namespace shv::storage {
 
 namespace {
 
-std::string statusText(const Status& s) {
-    return "error " + std::to_string(s.error) + ", status " + std::to_string(s.status);
-}
-
 // `throughLog`: a pending log was judged by the recovery (read through, or rolled back) and
 // waits for the next writer; its pointers are no fault.
 void checkHeader(const FileHeader& header, const ZoneTable& zones, bool throughLog,

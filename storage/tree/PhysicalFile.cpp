@@ -363,7 +363,7 @@ Status PhysicalFile::movePage(std::int32_t from, std::int32_t to) {
         return s;
     }
     if (!cache_.renumber(from, to)) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     markChanged(*page);
     return tree_.updateReference(*page, from, to);
@@ -481,7 +481,7 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
         }
         ahead.bytes.resize(got);
         if (got < length) {
-            return Status::corrupt(treestatus::kShortRead);
+            return Status::corrupt(status::kShortRead);
         }
     }
     const auto at = ahead.bytes.begin() + static_cast<std::ptrdiff_t>(address - ahead.address);
@@ -491,16 +491,16 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
 
 Status PhysicalFile::issueIdentifier(std::array<std::uint8_t, 4>& identifier) {
     if (!writeMode_) {
-        return Status::corrupt(treestatus::kIdentifierNotWriteMode);
+        return Status::corrupt(status::kIdentifierNotWriteMode);
     }
     if (Status s = refresh(); !s) {
         return s.error == error::kFileSystemError
                    ? s
-                   : Status::corrupt(treestatus::kIdentifierNotRefreshed);
+                   : Status::corrupt(status::kIdentifierNotRefreshed);
     }
     const std::uint32_t next = header_.lastIdentifier + 1;
     if ((next >> 24) > 253) {
-        return Status::corrupt(treestatus::kIdentifiersExhausted);
+        return Status::corrupt(status::kIdentifiersExhausted);
     }
     header_.lastIdentifier = next;
     changed_ = true;
@@ -512,7 +512,7 @@ Status PhysicalFile::issueIdentifier(std::array<std::uint8_t, 4>& identifier) {
 
 Status PhysicalFile::setLastIdentifier(std::uint32_t value) {
     if (!writeMode_) {
-        return Status::corrupt(treestatus::kIdentifierNotWriteMode);
+        return Status::corrupt(status::kIdentifierNotWriteMode);
     }
     if (Status s = refresh(); !s) {
         return s;
@@ -534,7 +534,7 @@ Status PhysicalFile::setLengthToLogicalEnd() {
     }
     Status result;
     if (Status s = refresh(); !s) {
-        result = Status::corrupt(treestatus::kLengthNotRefreshed);
+        result = Status::corrupt(status::kLengthNotRefreshed);
     } else if (!changed_ && !header_.logPending() && committed_.commitCounter != 0) {
         // (A new file that was never committed stays empty: 512 zero bytes would be no
         // catalogue file at all.)
@@ -554,20 +554,20 @@ Status PhysicalFile::setLengthToLogicalEnd() {
 Status PhysicalFile::readBytes(std::uint64_t offset, std::vector<std::uint8_t>& buffer,
                                std::size_t length, bool allowShort, std::size_t* got) {
     if (length % format::kIoGranule != 0) {
-        return Status::corrupt(treestatus::kReadLengthNotGranule);
+        return Status::corrupt(status::kReadLengthNotGranule);
     }
     // Only the bytes read are looked at (a short read says how many), so a buffer that is
     // reused for the next page is not cleared first.
     buffer.resize(length);
     const os::IoResult result = handle_->readAt(offset, buffer.data(), length);
     if (!result.ok()) {
-        return Status::corrupt(treestatus::kReadFailed);
+        return Status::corrupt(status::kReadFailed, result.error);
     }
     if (got != nullptr) {
         *got = result.bytes;
     }
     if (result.bytes < length && !allowShort) {
-        return Status::corrupt(treestatus::kShortRead);
+        return Status::corrupt(status::kShortRead);
     }
     return Status::success();
 }
@@ -586,7 +586,7 @@ Status PhysicalFile::writeGathered(std::uint64_t offset,
         length += piece.size();
     }
     if (length % format::kIoGranule != 0) {
-        return Status::corrupt(treestatus::kWriteLengthNotGranule);
+        return Status::corrupt(status::kWriteLengthNotGranule);
     }
     written_ = true;
     const os::IoResult result = pieces.size() == 1

@@ -72,7 +72,7 @@ Status TransactionList::logout(PhysicalFile& file) {
     }
     names.insert(member.controlFile);
     if (names.size() > kMaxControlFiles) {
-        return Status::corrupt(treestatus::kTooManyControlFiles);
+        return Status::corrupt(status::kTooManyControlFiles);
     }
     if (Status s = file.beginOperation(true); !s) {
         return s;

@@ -35,10 +35,10 @@ namespace {
 Status placeEntry(Page& page, std::size_t position, Entry&& entry, std::int32_t childNumber) {
     if (position < page.entries.size() &&
         compareKeys(page.entries[position].key(), entry.key()) == 0) {
-        return Status::corrupt(treestatus::kDuplicateKey);
+        return Status::corrupt(status::kDuplicateKey);
     }
     if (page.isIndex() && page.children.size() != page.entries.size()) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     page.entries.insert(page.entries.begin() + static_cast<std::ptrdiff_t>(position),
                         std::move(entry));
@@ -58,10 +58,10 @@ void recomputeEstimate(Page& page) {
 // would still have to split (1364).
 Status checkLength(const Entry& entry) {
     if (entry.length() > format::kMaxEntryLength || entry.keyLength > entry.length()) {
-        return Status::corrupt(treestatus::kEntryTooLong);
+        return Status::corrupt(status::kEntryTooLong);
     }
     if (format::kPageHeaderSize + entryCost(entry, false) > format::kSplitHardLimit) {
-        return Status::corrupt(treestatus::kSplitSingleEntry);
+        return Status::corrupt(status::kSplitSingleEntry);
     }
     return Status::success();
 }
@@ -70,7 +70,7 @@ Status checkLength(const Entry& entry) {
 // fits on a page, and the pages seen are the file's current ones.
 Status readyToWrite(PageStore& store, const Entry& entry) {
     if (!store.inWriteMode()) {
-        return Status::corrupt(treestatus::kInsertNotWriteMode);
+        return Status::corrupt(status::kInsertNotWriteMode);
     }
     if (Status s = checkLength(entry); !s) {
         return s;
@@ -250,10 +250,10 @@ Status EntryTree::splitIfNeeded(Page& page) {
         return Status::success();
     }
     if (page.entries.size() <= 1) {
-        return Status::corrupt(treestatus::kSplitSingleEntry);
+        return Status::corrupt(status::kSplitSingleEntry);
     }
     if (page.level == 0xFF) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     Page* lower = &page;
     if (page.number == store_.rootNumber()) {
@@ -298,14 +298,14 @@ Status EntryTree::splitIfNeeded(Page& page) {
 
 Status EntryTree::remove(Key key) {
     if (!store_.inWriteMode()) {
-        return Status::corrupt(treestatus::kDeleteNotWriteMode);
+        return Status::corrupt(status::kDeleteNotWriteMode);
     }
     if (Status s = store_.refresh(); !s) {
         return s;
     }
     // The empty entry is never deleted: to a search it is no entry at all.
     if (!store_.hasTree() || key.empty()) {
-        return Status::corrupt(treestatus::kMissingEntry);
+        return Status::corrupt(status::kMissingEntry);
     }
     Page* leaf = nullptr;
     if (Status s = descend(key, 0, leaf); !s) {
@@ -313,7 +313,7 @@ Status EntryTree::remove(Key key) {
     }
     const std::size_t position = countBelow(*leaf, key);
     if (position >= leaf->entries.size() || compareKeys(leaf->entries[position].key(), key) != 0) {
-        return Status::corrupt(treestatus::kMissingEntry);
+        return Status::corrupt(status::kMissingEntry);
     }
     Entry probe = separatorFor(leaf->entries[position]);
     leaf->entries.erase(leaf->entries.begin() + static_cast<std::ptrdiff_t>(position));
@@ -327,7 +327,7 @@ Status EntryTree::remove(Key key) {
 Status EntryTree::repairUpwards(Page* page, Entry probe) {
     while (page->number != store_.rootNumber()) {
         if (page->level == 0xFF) {
-            return Status::corrupt(treestatus::kEntryLinksInconsistent);
+            return Status::corrupt(status::kEntryLinksInconsistent);
         }
         Page* parent = nullptr;
         std::size_t position = 0;
@@ -378,7 +378,7 @@ Status EntryTree::replace(const Entry& entry) {
         return s;
     }
     if (!store_.hasTree() || entry.keyLength == 0) {
-        return Status::corrupt(treestatus::kMissingEntry);
+        return Status::corrupt(status::kMissingEntry);
     }
     Page* leaf = nullptr;
     if (Status s = descend(entry.key(), 0, leaf); !s) {
@@ -387,7 +387,7 @@ Status EntryTree::replace(const Entry& entry) {
     const std::size_t position = countBelow(*leaf, entry.key());
     if (position >= leaf->entries.size() ||
         compareKeys(leaf->entries[position].key(), entry.key()) != 0) {
-        return Status::corrupt(treestatus::kMissingEntry);
+        return Status::corrupt(status::kMissingEntry);
     }
     leaf->entries[position] = entry;
     recomputeEstimate(*leaf);

@@ -28,7 +28,7 @@ Status EntryTree::child(const Page& index, std::size_t position, Page*& page) {
     page = nullptr;
     if (index.entries.empty() || index.children.size() != index.entries.size() ||
         position >= index.children.size()) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     if (Status s = store_.loadPage(index.children[position], page); !s) {
         return s;
@@ -36,7 +36,7 @@ Status EntryTree::child(const Page& index, std::size_t position, Page*& page) {
     // Levels fall by exactly one per step; this also ends every descent in a damaged file.
     if (page->level + 1 != index.level) {
         page = nullptr;
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     return Status::success();
 }
@@ -46,7 +46,7 @@ Status EntryTree::descend(Key key, std::uint8_t level, Page*& page) {
         return s;
     }
     if (page->level < level) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     while (page->level > level) {
         Page* next = nullptr;
@@ -64,11 +64,11 @@ Status EntryTree::findParent(std::uint8_t level, Key key, std::int32_t childNumb
         return s;
     }
     if (parent->entries.empty()) {
-        return Status::corrupt(treestatus::kMoveSeparatorMissing);
+        return Status::corrupt(status::kMoveSeparatorMissing);
     }
     position = largestNotAbove(*parent, key);
     if (position >= parent->children.size() || parent->children[position] != childNumber) {
-        return Status::corrupt(treestatus::kMoveSeparatorMissing);
+        return Status::corrupt(status::kMoveSeparatorMissing);
     }
     return Status::success();
 }
@@ -79,7 +79,7 @@ Status EntryTree::updateReference(const Page& moved, std::int32_t from, std::int
         return Status::success();
     }
     if (moved.entries.empty()) {
-        return Status::corrupt(treestatus::kMovePageEmpty);
+        return Status::corrupt(status::kMovePageEmpty);
     }
     return updateReference(moved.level, moved.entries.front().key(), from, to);
 }
@@ -91,7 +91,7 @@ Status EntryTree::updateReference(std::uint8_t level, Key smallestKey, std::int3
         return Status::success();
     }
     if (level == 0xFF) {
-        return Status::corrupt(treestatus::kMoveSeparatorMissing);
+        return Status::corrupt(status::kMoveSeparatorMissing);
     }
     const auto parentLevel = static_cast<std::uint8_t>(level + 1);
     bool updated = false;
@@ -101,8 +101,8 @@ Status EntryTree::updateReference(std::uint8_t level, Key smallestKey, std::int3
     Page* parent = nullptr;
     std::size_t position = 0;
     if (Status s = findParent(parentLevel, smallestKey, from, parent, position); !s) {
-        return s.status == treestatus::kEntryLinksInconsistent
-                   ? Status::corrupt(treestatus::kMoveSeparatorMissing)
+        return s.status == status::kEntryLinksInconsistent
+                   ? Status::corrupt(status::kMoveSeparatorMissing)
                    : s;
     }
     parent->children[position] = to;

@@ -22,7 +22,7 @@ bool strictlyBeyond(Key found, Key from, bool forward) {
 }
 
 Status notBeyond() {
-    return Status::corrupt(treestatus::kEntryLinksInconsistent);
+    return Status::corrupt(status::kEntryLinksInconsistent);
 }
 
 // The copying forms of the searches: runs the in-place search, then copies the entry found
@@ -45,14 +45,14 @@ Status EntryTree::rootView(PageView& page) {
 
 Status EntryTree::childView(const PageView& index, std::size_t position, PageView& page) {
     if (index.empty() || !index.childrenMatch() || position >= index.size()) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     if (Status s = store_.readPage(index.child(position), page); !s) {
         return s;
     }
     // Levels fall by exactly one per step; this also ends every descent in a damaged file.
     if (page.level() + 1 != index.level()) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     return Status::success();
 }
@@ -237,7 +237,7 @@ Status EntryTree::firstSpotIn(PageView page, Spot& spot) {
         page = next;
     }
     if (page.empty()) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     spot = Spot{page, 0, true};
     return Status::success();
@@ -409,7 +409,7 @@ Status EntryTree::forEachIn(const PageView& page, const std::function<bool(const
                             const Key* from) {
     // A page reached twice means the links form no tree; walking on could take forever.
     if (!seen.insert(page.number()).second) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     if (!page.isIndex()) {
         for (std::size_t i = from != nullptr ? countBelow(page, *from) : 0; i < page.size(); ++i) {
@@ -426,7 +426,7 @@ Status EntryTree::forEachIn(const PageView& page, const std::function<bool(const
         position = notAbove == 0 ? 0 : notAbove - 1;
     }
     if (page.empty() || !page.childrenMatch()) {
-        return Status::corrupt(treestatus::kEntryLinksInconsistent);
+        return Status::corrupt(status::kEntryLinksInconsistent);
     }
     // The child numbers are copied, so that the walk needs no page but the one it is in: the
     // cache may let go of the others between pages, and a walk over a whole file holds a
@@ -450,7 +450,7 @@ Status EntryTree::forEachIn(const PageView& page, const std::function<bool(const
         }
         // Levels fall by exactly one per step; this also ends every descent in a damaged file.
         if (next.level() + 1 != level) {
-            return Status::corrupt(treestatus::kEntryLinksInconsistent);
+            return Status::corrupt(status::kEntryLinksInconsistent);
         }
         if (Status s = forEachIn(next, visit, more, seen, scratch, from); !s) {
             return s;

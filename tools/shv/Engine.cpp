@@ -3,23 +3,9 @@
 #include "storage/os/OsFile.h"
 #include "storage/table/TableAddress.h"
 
-#include <cstring>
-
 namespace shv::tool {
 
 using storage::Status;
-
-std::string statusText(const Status& status) {
-    std::string text(storage::errorText(status.error));
-    if (text.empty()) {
-        text = std::strerror(status.error);
-    }
-    text += " (" + std::to_string(status.error);
-    if (status.status != 0) {
-        text += ", status " + std::to_string(status.status);
-    }
-    return text + ")";
-}
 
 Engine::Engine() : registry_(storage::os::realFileSystem()) {
     files_.registerDriver("KEYED", driver_);

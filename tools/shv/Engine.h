@@ -16,7 +16,7 @@ namespace shv::tool {
 // A failure as the tool reports it: the error's text and code, "File Not Found (2)"; error 90
 // carries the engine's status number ("File System Error (90, status 522)"), an operating
 // system error without a text of the file interface its own ("Permission denied (13)").
-std::string statusText(const storage::Status& status);
+using storage::statusText;
 
 // The storage engine as the tool uses it: the process's physical files on the real file
 // system, the keyed driver and the file interface over them.

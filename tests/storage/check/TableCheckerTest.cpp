@@ -317,7 +317,7 @@ TEST_F(TableCheckerTest, EachKindOfDamageIsFound) {
                                               std::vector<std::uint8_t>{1, 0, 17}))
                              .ok());
          },
-         "the definition cannot be decoded (error 36)"},
+         "the definition cannot be decoded (Invalid Data File (36))"},
         {"entries of an unnamed table id",
          [](TableCheckerTest&, EntryTree& tree) {
              insert(tree, dataRowKey({kTableId + 100, 5}), rowOf("x", 1));

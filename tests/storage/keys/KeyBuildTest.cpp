@@ -404,10 +404,10 @@ TEST_F(KeyBuildTest, DamagedTableEntriesAreInternalFailures) {
     createTable();
     write(Write::Append, {row("Ann", 1, "Oslo")});
     modify([&] { return file->tree().remove(bookkeepingKey({tableId, sample::kCityKey})); });
-    EXPECT_EQ(build(sample::kCityKey), Status::corrupt(keybuildstatus::kMissingBookkeeping));
+    EXPECT_EQ(build(sample::kCityKey), Status::corrupt(status::kMissingBookkeeping));
 
     modify([&] { return file->tree().insert(makeEntry(dataRowKey({tableId, 50}), bytesOf("x"))); });
-    EXPECT_EQ(build(sample::kNumberKey), Status::corrupt(keybuildstatus::kBadDataRow));
+    EXPECT_EQ(build(sample::kNumberKey), Status::corrupt(status::kBadDataRow));
 }
 
 TEST_F(KeyBuildTest, CollationEntryIsStoredAsTheTableLayerReadsIt) {

@@ -78,7 +78,7 @@ TEST(EntryTreeTest, RandomInsertsAndDeletesMatchAModel) {
         if (random() % 3 != 0) {
             const Status s = tree.insert(makeEntry(key, value));
             if (model.count(key) != 0) {
-                EXPECT_EQ(s, Status::corrupt(treestatus::kDuplicateKey));
+                EXPECT_EQ(s, Status::corrupt(status::kDuplicateKey));
             } else {
                 ASSERT_TRUE(s.ok()) << s.status;
                 model[key] = value;
@@ -86,7 +86,7 @@ TEST(EntryTreeTest, RandomInsertsAndDeletesMatchAModel) {
         } else {
             const Status s = tree.remove(bytesOf(key));
             if (model.erase(key) == 0) {
-                EXPECT_EQ(s, Status::corrupt(treestatus::kMissingEntry));
+                EXPECT_EQ(s, Status::corrupt(status::kMissingEntry));
             } else {
                 ASSERT_TRUE(s.ok()) << s.status;
             }
@@ -250,20 +250,20 @@ TEST(EntryTreeTest, ErrorStatuses) {
     MemoryPageStore store;
     EntryTree tree(store);
     ASSERT_TRUE(tree.insert(makeEntry("key", "v")).ok());
-    EXPECT_EQ(tree.insert(makeEntry("key", "other")), Status::corrupt(treestatus::kDuplicateKey));
-    EXPECT_EQ(tree.remove(bytesOf("nokey")), Status::corrupt(treestatus::kMissingEntry));
-    EXPECT_EQ(tree.remove({}), Status::corrupt(treestatus::kMissingEntry));
+    EXPECT_EQ(tree.insert(makeEntry("key", "other")), Status::corrupt(status::kDuplicateKey));
+    EXPECT_EQ(tree.remove(bytesOf("nokey")), Status::corrupt(status::kMissingEntry));
+    EXPECT_EQ(tree.remove({}), Status::corrupt(status::kMissingEntry));
     Entry huge = makeEntry("h", std::string(15093, 'x'));
-    EXPECT_EQ(tree.insert(huge), Status::corrupt(treestatus::kEntryTooLong));
+    EXPECT_EQ(tree.insert(huge), Status::corrupt(status::kEntryTooLong));
     // An entry alone on a page must keep the page within the split limit: beyond
     // 15094 - 13 - 5 bytes the page would have to split with a single entry.
     huge.bytes.resize(15077);
-    EXPECT_EQ(tree.insert(huge), Status::corrupt(treestatus::kSplitSingleEntry));
+    EXPECT_EQ(tree.insert(huge), Status::corrupt(status::kSplitSingleEntry));
     huge.bytes.resize(15076);
     EXPECT_TRUE(tree.insert(huge).ok());
     store.writeMode = false;
-    EXPECT_EQ(tree.insert(makeEntry("new", "")), Status::corrupt(treestatus::kInsertNotWriteMode));
-    EXPECT_EQ(tree.remove(bytesOf("key")), Status::corrupt(treestatus::kDeleteNotWriteMode));
+    EXPECT_EQ(tree.insert(makeEntry("new", "")), Status::corrupt(status::kInsertNotWriteMode));
+    EXPECT_EQ(tree.remove(bytesOf("key")), Status::corrupt(status::kDeleteNotWriteMode));
     std::optional<Entry> found;
     ASSERT_TRUE(tree.find(bytesOf("key"), found).ok());
     EXPECT_TRUE(found);
@@ -286,7 +286,7 @@ TEST(EntryTreeTest, ReplaceAndLargeEntriesSplitByTheHardLimit) {
     ASSERT_TRUE(tree.find(bytesOf("b"), found).ok());
     ASSERT_TRUE(found);
     EXPECT_EQ(found->length(), 9001u);
-    EXPECT_EQ(tree.replace(makeEntry("c", "x")), Status::corrupt(treestatus::kMissingEntry));
+    EXPECT_EQ(tree.replace(makeEntry("c", "x")), Status::corrupt(status::kMissingEntry));
     expectSound(store);
 }
 

@@ -335,17 +335,17 @@ TEST(FlatSearchTest, BrokenLinksAreReportedThroughFlatPages) {
 
     std::optional<Entry> found;
     EXPECT_EQ(tree.find(bytesOf(keyFor(2999)), found),
-              Status::corrupt(treestatus::kEntryLinksInconsistent));
+              Status::corrupt(status::kEntryLinksInconsistent));
     EXPECT_EQ(tree.lastWithPrefix(bytesOf(std::string(66, 'p')), found),
-              Status::corrupt(treestatus::kEntryLinksInconsistent));
+              Status::corrupt(status::kEntryLinksInconsistent));
     EXPECT_EQ(tree.forEach([](const Entry&) { return true; }),
-              Status::corrupt(treestatus::kEntryLinksInconsistent));
+              Status::corrupt(status::kEntryLinksInconsistent));
     std::optional<EntrySpan> span;
     EXPECT_EQ(tree.findSpan(bytesOf(keyFor(2999)), span),
-              Status::corrupt(treestatus::kEntryLinksInconsistent));
+              Status::corrupt(status::kEntryLinksInconsistent));
     EXPECT_FALSE(span);
     EXPECT_EQ(tree.firstAfterSpan(bytesOf(keyFor(2998)), span),
-              Status::corrupt(treestatus::kEntryLinksInconsistent));
+              Status::corrupt(status::kEntryLinksInconsistent));
     EXPECT_FALSE(span);
     // Searches that stay left of the broken link still work.
     EXPECT_TRUE(tree.find(bytesOf(keyFor(0)), found).ok());

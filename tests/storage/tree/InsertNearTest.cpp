@@ -235,10 +235,10 @@ TEST(InsertNearTest, FailsAsInsertDoesAndChangesNothing) {
     tooLong.bytes.resize(20000, std::uint8_t{'x'});
     const Case cases[] = {
         // Right beside the last insert, where the hint's leaf is used, and far from it.
-        {"duplicate next to the last insert", entryFor(2, 30), true, treestatus::kDuplicateKey},
-        {"duplicate elsewhere", entryFor(998, 5), true, treestatus::kDuplicateKey},
-        {"too long", tooLong, true, treestatus::kEntryTooLong},
-        {"outside write mode", entryFor(5, 30), false, treestatus::kInsertNotWriteMode},
+        {"duplicate next to the last insert", entryFor(2, 30), true, status::kDuplicateKey},
+        {"duplicate elsewhere", entryFor(998, 5), true, status::kDuplicateKey},
+        {"too long", tooLong, true, status::kEntryTooLong},
+        {"outside write mode", entryFor(5, 30), false, status::kInsertNotWriteMode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,10 +89,9 @@ TEST_F(PhysicalFileTest, RandomChangesMatchAModelAcrossCommitsAndReopens) {
 TEST_F(PhysicalFileTest, WritesOutsideWriteModeAndIdentifiers) {
     PhysicalFile* file = open();
     ASSERT_TRUE(file->beginOperation(false).ok());
-    EXPECT_EQ(file->tree().insert(entryOf("k", "v")),
-              Status::corrupt(treestatus::kInsertNotWriteMode));
+    EXPECT_EQ(file->tree().insert(entryOf("k", "v")), Status::corrupt(status::kInsertNotWriteMode));
     std::array<std::uint8_t, 4> id{};
-    EXPECT_EQ(file->issueIdentifier(id), Status::corrupt(treestatus::kIdentifierNotWriteMode));
+    EXPECT_EQ(file->issueIdentifier(id), Status::corrupt(status::kIdentifierNotWriteMode));
     ASSERT_TRUE(file->endOperation().ok());
 
     ASSERT_TRUE(file->beginOperation(true).ok());
@@ -110,7 +109,7 @@ TEST_F(PhysicalFileTest, WritesOutsideWriteModeAndIdentifiers) {
     ASSERT_TRUE(file->setLastIdentifier(0xFDFFFFFEu).ok());
     ASSERT_TRUE(file->issueIdentifier(id).ok());
     EXPECT_EQ(id, (std::array<std::uint8_t, 4>{0xFD, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(file->issueIdentifier(id), Status::corrupt(treestatus::kIdentifiersExhausted));
+    EXPECT_EQ(file->issueIdentifier(id), Status::corrupt(status::kIdentifiersExhausted));
     ASSERT_TRUE(file->endOperation().ok());
 }
 

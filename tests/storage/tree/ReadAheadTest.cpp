@@ -84,7 +84,7 @@ TEST(ReadAheadTest, AWalkReadsEveryPageThatIsThereWhenTheFileIsCutShort) {
         return true;
     });
     (void)file->endOperation();
-    EXPECT_EQ(s.status, treestatus::kShortRead);
+    EXPECT_EQ(s.status, status::kShortRead);
     EXPECT_GT(visited, 250u) << "the pages before the cut are all read";
 }
 

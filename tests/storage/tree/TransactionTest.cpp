@@ -186,7 +186,7 @@ TEST_F(TransactionTest, MoreThan100ControlFilesAreRefused) {
             ASSERT_TRUE(last.ok()) << i;
         }
     }
-    EXPECT_EQ(last, Status::corrupt(treestatus::kTooManyControlFiles));
+    EXPECT_EQ(last, Status::corrupt(status::kTooManyControlFiles));
     ASSERT_TRUE(registry.transactions().rollback().ok());
 }
 
