@@ -1,5 +1,6 @@
 #include "reports/KnownReports.h"
 
+#include "reports/custom/CustomReport.h"
 #include "reports/demo/TitleListing.h"
 #include "reports/labels/LabelSheets.h"
 #include "reports/listings/SortedListings.h"
@@ -28,6 +29,10 @@ std::vector<KnownReport> makeKnownReports() {
                            QStringLiteral("label sheet: one label per book in title order"),
                            [sheet] { return labelSheet(sheet); }});
     }
+    reports.push_back({QStringLiteral("CUSTOMREPORT2"),
+                       QStringLiteral("custom report: the chosen fields of the books in a range "
+                                      "of one field (--sort, --from, --to, --fields, --notes)"),
+                       [] { return customReport(customChoices(), defaultFieldCaptions()); }});
     return reports;
 }
 
