@@ -11,6 +11,12 @@ namespace shv::catalogue {
 // The few file-system calls the settings file needs. Every call returns 0 or an errno value.
 // Tests substitute an implementation that fails at a chosen call, to show that a failed write
 // never damages the settings file already on disk.
+//
+// It is not the engine's storage/os layer on purpose: that layer opens files with sharing modes
+// and byte-range locks and reads and writes at offsets in whole 64-byte pieces, while the
+// settings file is read whole, replaced in one step through a new file and a rename (with the
+// folder made durable), keeps its permission bits and follows symbolic links. Those calls have
+// no place in the engine's interface, so the settings file keeps this small one of its own.
 class SettingsFileSystem {
 public:
     virtual ~SettingsFileSystem() = default;

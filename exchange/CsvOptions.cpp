@@ -1,5 +1,7 @@
 #include "exchange/CsvOptions.h"
 
+#include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -26,7 +28,7 @@ std::string normalised(std::string_view text) {
     for (char c : text) {
         if (c == ' ')
             continue;
-        result.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        result.push_back(base::upperAscii(c));
     }
     return result;
 }

@@ -1,10 +1,10 @@
 // The engine driver: SEND options (TCF, FULLBUILD, FLAGS, PNM=) and the properties it answers.
 #include "storage/driver/KeyedDriver.h"
 #include "storage/driver/TableEntries.h"
+#include "storage/table/AsciiCase.h"
 #include "storage/table/Blanks.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace shv::storage {
@@ -13,7 +13,7 @@ namespace {
 std::string upper(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = upperAscii(c);
     }
     return result;
 }

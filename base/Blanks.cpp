@@ -1,6 +1,6 @@
-#include "storage/table/Blanks.h"
+#include "base/Blanks.h"
 
-namespace shv::storage {
+namespace shv::base {
 
 std::string_view withoutBlanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
@@ -16,4 +16,4 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
     return text;
 }
 
-} // namespace shv::storage
+} // namespace shv::base

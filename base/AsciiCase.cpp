@@ -1,11 +1,15 @@
-#include "storage/table/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 #include <algorithm>
 
-namespace shv::storage {
+namespace shv::base {
 
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool equalsIgnoringAsciiCase(std::string_view left, std::string_view right) {
@@ -26,4 +30,4 @@ int compareIgnoringAsciiCase(std::string_view left, std::string_view right) {
     return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
 
-} // namespace shv::storage
+} // namespace shv::base
