@@ -1,6 +1,8 @@
 #include "reports/KnownReports.h"
 
+#include "reports/custom/CustomReport.h"
 #include "reports/demo/TitleListing.h"
+#include "reports/labels/LabelSheets.h"
 #include "reports/listings/SortedListings.h"
 
 #include <vector>
@@ -21,6 +23,16 @@ std::vector<KnownReport> makeKnownReports() {
                            QStringLiteral("sorted listing, with the default field names"),
                            [listing] { return sortedListing(listing, defaultFieldCaptions()); }});
     }
+    for (const std::string_view name : labelSheetNames()) {
+        const std::string sheet(name);
+        reports.push_back({QString::fromStdString(sheet),
+                           QStringLiteral("label sheet: one label per book in title order"),
+                           [sheet] { return labelSheet(sheet); }});
+    }
+    reports.push_back({QStringLiteral("CUSTOMREPORT2"),
+                       QStringLiteral("custom report: the chosen fields of the books in a range "
+                                      "of one field (--sort, --from, --to, --fields, --notes)"),
+                       [] { return customReport(customChoices(), defaultFieldCaptions()); }});
     return reports;
 }
 

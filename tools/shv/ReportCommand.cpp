@@ -1,4 +1,5 @@
-// shv report FILE NAME [--pages FROM-TO] --pdf OUT.pdf, and shv report --list.
+// shv report FILE NAME [--pages FROM-TO] [custom report choices] --pdf OUT.pdf, and
+// shv report --list.
 #include "tools/shv/Commands.h"
 #include "tools/shv/ExitCode.h"
 #include "tools/shv/ReportHook.h"
@@ -55,6 +56,11 @@ int runReport(const ParsedArguments& arguments, const Console& console) {
             return kExitUsage;
         }
         request.pdf = *pdf;
+        request.sort = arguments.value("sort").value_or("");
+        request.from = arguments.value("from").value_or("");
+        request.to = arguments.value("to").value_or("");
+        request.fields = arguments.value("fields").value_or("");
+        request.notes = arguments.has("notes");
         if (const auto pages = arguments.value("pages")) {
             if (!parsePages(*pages, request.firstPage, request.lastPage)) {
                 console.message("report: --pages takes FROM-TO, page numbers from 1 (\"" + *pages +

@@ -16,6 +16,13 @@ struct ReportCommandRequest {
     std::string pdf;             // --pdf OUT.pdf
     std::int32_t firstPage = -1; // --pages FROM-TO; -1/-1: all pages
     std::int32_t lastPage = -1;
+    // The custom report's choices: --sort FIELD (a field's name), --from A --to B (the range),
+    // --fields f1,f2,... (the fields to print) and --notes.
+    std::string sort;
+    std::string from;
+    std::string to;
+    std::string fields;
+    bool notes = false;
 };
 
 using ReportRenderer = int (*)(const ReportCommandRequest& request, const Console& console);

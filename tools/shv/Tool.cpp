@@ -16,7 +16,9 @@ constexpr OptionSpec kPutOptions[] = {{"id", true}, {"set", true, true}};
 constexpr OptionSpec kDeleteOptions[] = {{"id", true}};
 constexpr OptionSpec kBuildOptions[] = {{"key", true}, {"full"}};
 constexpr OptionSpec kFindOptions[] = {{"ignore-case"}};
-constexpr OptionSpec kReportOptions[] = {{"pages", true}, {"pdf", true}, {"list"}};
+constexpr OptionSpec kReportOptions[] = {{"pages", true},  {"pdf", true},  {"list"},
+                                         {"sort", true},   {"from", true}, {"to", true},
+                                         {"fields", true}, {"notes"}};
 
 constexpr std::array<CommandSpec, 11> kTable = {{
     {"create", "FILE [--force]",
@@ -57,7 +59,8 @@ constexpr std::array<CommandSpec, 11> kTable = {{
      kFindOptions, runFind, 2},
     {"report", "FILE NAME [--pages FROM-TO] --pdf OUT.pdf | --list",
      "render a report of the catalogue into a PDF file without a window; --list names\n"
-     "      the reports",
+     "      the reports; CUSTOMREPORT2 takes --sort FIELD --from A --to B\n"
+     "      --fields f1,f2,... [--notes]",
      kReportOptions, runReport, 2, "list"},
 }};
 

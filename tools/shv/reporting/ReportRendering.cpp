@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "reports/KnownReports.h"
 #include "reports/ReportGlobals.h"
+#include "reports/custom/CustomReport.h"
 #include "reports/engine/ReportEngine.h"
 #include "reports/run/ReportRun.h"
 #include "tools/shv/Engine.h"
@@ -64,6 +65,25 @@ int renderReport(const ReportCommandRequest& request, const Console& console) {
     }
 
     ensureApplication();
+    if (known->name == QLatin1String("CUSTOMREPORT2")) {
+        reports::CustomReportChoices& choices = reports::customChoices();
+        choices = {};
+        choices.CUSTOMKEY = request.sort;
+        choices.RANGELOW = request.from;
+        choices.RANGEHIGH = request.to;
+        choices.PRINTBIGREVIEW = request.notes ? 1 : 0;
+        for (const QString& field :
+             QString::fromStdString(request.fields).split(',', Qt::SkipEmptyParts)) {
+            if (!reports::choosePrintedField(choices, field.trimmed().toStdString())) {
+                console.message("report: --fields: no field named '" + field.toStdString() +
+                                "' (title, author, location, edition, category, condition, "
+                                "publisher, rating, review, printdate, value, length, isbn, "
+                                "copydate, custom1, custom2)");
+                (void)engine.files().close(REELVARIUM);
+                return kExitUsage;
+            }
+        }
+    }
     const reports::ReportProcedure procedure = known->make();
     bool failed = false;
     bool written = false;
