@@ -2,7 +2,8 @@
 // rendering the demonstration title listing of it into a PDF, timed from outside with the
 // child's peak memory (resident set) taken from the kernel.
 //
-//   shv_report_bench --shv PATH --work-dir DIR [--books N[,N...]] [--repetitions N] [--keep]
+//   shv_report_bench --shv PATH --work-dir DIR [--books N[,N...]] [--reports NAME[,NAME...]]
+//                    [--repetitions N] [--keep]
 #include "bench/BookGenerator.h"
 #include "catalogue/BookRecord.h"
 #include "catalogue/CatalogueFile.h"
@@ -56,7 +57,8 @@ struct Measured {
     long peakKilobytes = 0;
 };
 
-Measured runReport(const std::string& shv, const std::string& catalogue, const std::string& pdf) {
+Measured runReport(const std::string& shv, const std::string& catalogue, const std::string& report,
+                   const std::string& pdf) {
     Measured measured;
     const auto start = std::chrono::steady_clock::now();
     std::fflush(stdout);
@@ -67,7 +69,7 @@ Measured runReport(const std::string& shv, const std::string& catalogue, const s
     if (child == 0) {
         // The report's own output is not part of the figures.
         std::freopen("/dev/null", "w", stdout);
-        execl(shv.c_str(), shv.c_str(), "report", catalogue.c_str(), "TITLELISTING", "--pdf",
+        execl(shv.c_str(), shv.c_str(), "report", catalogue.c_str(), report.c_str(), "--pdf",
               pdf.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint32_t> counts = {10000, 100000};
     int repetitions = 3;
     bool keep = false;
+    std::vector<std::string> reports = {"TITLELISTING"};
     for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--keep") {
@@ -124,6 +127,17 @@ int main(int argc, char** argv) {
             work = value;
         } else if (option == "--books") {
             counts = parseCounts(value);
+        } else if (option == "--reports") {
+            reports.clear();
+            std::size_t start = 0;
+            while (start <= value.size()) {
+                const std::size_t comma = value.find(',', start);
+                reports.push_back(value.substr(start, comma - start));
+                if (comma == std::string::npos) {
+                    break;
+                }
+                start = comma + 1;
+            }
         } else if (option == "--repetitions") {
             repetitions = std::max(1, std::atoi(value.c_str()));
         } else {
@@ -136,8 +150,9 @@ int main(int argc, char** argv) {
                              "[--books N[,N...]] [--repetitions N]\n");
         return 2;
     }
-    std::printf("| books | pages | PDF size | time (median of %d) | peak memory |\n", repetitions);
-    std::printf("|---:|---:|---:|---:|---:|\n");
+    std::printf("| report | books | pages | PDF size | time (median of %d) | peak memory |\n",
+                repetitions);
+    std::printf("|---|---:|---:|---:|---:|---:|\n");
     int failures = 0;
     for (const std::uint32_t books : counts) {
         const std::string catalogue = work + "/report-" + std::to_string(books) + ".shv";
@@ -147,38 +162,42 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write the catalogue of %u books\n", books);
             return 1;
         }
-        std::vector<double> times;
-        long peak = 0;
-        for (int run = 0; run < repetitions; ++run) {
-            const Measured measured = runReport(shv, catalogue, pdf);
-            if (!measured.ok) {
-                std::fprintf(stderr, "shv report failed for %u books\n", books);
-                ++failures;
-                break;
+        for (const std::string& report : reports) {
+            std::vector<double> times;
+            long peak = 0;
+            for (int run = 0; run < repetitions; ++run) {
+                const Measured measured = runReport(shv, catalogue, report, pdf);
+                if (!measured.ok) {
+                    std::fprintf(stderr, "shv report %s failed for %u books\n", report.c_str(),
+                                 books);
+                    ++failures;
+                    break;
+                }
+                times.push_back(measured.seconds);
+                peak = std::max(peak, measured.peakKilobytes);
             }
-            times.push_back(measured.seconds);
-            peak = std::max(peak, measured.peakKilobytes);
-        }
-        if (times.empty()) {
-            continue;
-        }
-        std::sort(times.begin(), times.end());
-        // The page count is in the PDF's page tree; pdfinfo reads it.
-        std::string pages = "?";
-        const std::string command = "pdfinfo '" + pdf + "' 2>/dev/null | sed -n 's/^Pages: *//p'";
-        if (FILE* info = popen(command.c_str(), "r")) {
-            char line[64] = {};
-            if (std::fgets(line, sizeof line, info) != nullptr) {
-                pages = std::string(line);
-                pages.erase(pages.find_last_not_of("\n ") + 1);
+            if (times.empty()) {
+                continue;
             }
-            pclose(info);
+            std::sort(times.begin(), times.end());
+            // The page count is in the PDF's page tree; pdfinfo reads it.
+            std::string pages = "?";
+            const std::string command =
+                "pdfinfo '" + pdf + "' 2>/dev/null | sed -n 's/^Pages: *//p'";
+            if (FILE* info = popen(command.c_str(), "r")) {
+                char line[64] = {};
+                if (std::fgets(line, sizeof line, info) != nullptr) {
+                    pages = std::string(line);
+                    pages.erase(pages.find_last_not_of("\n ") + 1);
+                }
+                pclose(info);
+            }
+            const auto size = std::filesystem::file_size(pdf);
+            std::printf("| %s | %u | %s | %.1f MB | %.2f s | %.0f MB |\n", report.c_str(), books,
+                        pages.c_str(), static_cast<double>(size) / 1e6, times[times.size() / 2],
+                        static_cast<double>(peak) / 1024.0);
+            std::fflush(stdout);
         }
-        const auto size = std::filesystem::file_size(pdf);
-        std::printf("| %u | %s | %.1f MB | %.2f s | %.0f MB |\n", books, pages.c_str(),
-                    static_cast<double>(size) / 1e6, times[times.size() / 2],
-                    static_cast<double>(peak) / 1024.0);
-        std::fflush(stdout);
         if (!keep) {
             std::filesystem::remove(catalogue);
             std::filesystem::remove(pdf);
