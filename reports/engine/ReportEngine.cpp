@@ -314,7 +314,9 @@ int ReportEngine::bandHeight(const PreparedBand& band) const {
             height = std::max(height, item.place.y() + std::max(item.place.height(), needed));
         } else if (natural) {
             int itemHeight = item.place.height();
-            if (itemHeight == 0 && item.kind != ReportItem::Kind::Line) {
+            if (item.kind == ReportItem::Kind::Line) {
+                itemHeight = std::max(itemHeight, item.lineWidth);
+            } else if (itemHeight == 0) {
                 itemHeight = qCeil(prepared.metrics.height());
             }
             height = std::max(height, item.place.y() + itemHeight);

@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 #include <QTextItem>
 #include <QTransform>
@@ -32,7 +33,8 @@ public:
     void drawLines(const QLine*, int lineCount) override { page_.lines += lineCount; }
     void drawRects(const QRectF*, int rectCount) override { page_.rectangles += rectCount; }
     void drawRects(const QRect*, int rectCount) override { page_.rectangles += rectCount; }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++page_.polygons; }
+    void drawPath(const QPainterPath&) override { ++page_.paths; }
     Type type() const override { return User; }
 
 private:

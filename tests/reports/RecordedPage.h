@@ -16,6 +16,8 @@ struct RecordedPage {
     std::vector<DrawnText> texts;
     int lines = 0;
     int rectangles = 0;
+    int polygons = 0;
+    int paths = 0;
 
     // The texts in drawing order.
     std::vector<QString> textList() const;
