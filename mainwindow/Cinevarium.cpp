@@ -35,10 +35,10 @@ constexpr std::string_view kExampleFile = "Example.shv";
 constexpr std::string_view kNewFile = "Newfile.shv";
 
 // The commands whose action runs in this version of the window.
-const QString kWorkingCommands[] = {QStringLiteral("?FILEEXIT"), QStringLiteral("HELPCONTENTS"),
-                                    QStringLiteral("HELPSEARCH"), QStringLiteral("?SHELVARIUM"),
-                                    QStringLiteral("?QUILLONSOFTWARE"),
-                                    QStringLiteral("?CUSTOMFIELDS")};
+const QString kWorkingCommands[] = {
+    QStringLiteral("?FILEEXIT"),        QStringLiteral("HELPCONTENTS"),
+    QStringLiteral("HELPSEARCH"),       QStringLiteral("?SHELVARIUM"),
+    QStringLiteral("?QUILLONSOFTWARE"), QStringLiteral("?CUSTOMFIELDS")};
 
 // The factor the window aims for when the screen has room: the layout spread to one and a
 // half times its design, where the picture box stands clear of the letter buttons.
