@@ -249,5 +249,33 @@ TEST_F(ListingPdfTest, ThePagesAreNumberedAndEachBookIsOnThePageItsPlaceGivesIt)
     }
 }
 
+TEST_F(ListingPdfTest, NotesMakeTheBlockAsTallAsTheTextAndABlockThatDoesNotFitStartsAPage) {
+    auto notes = [](const std::string& who) {
+        std::string text;
+        for (int line = 1; line <= 30; ++line) {
+            text += who + " note " + std::to_string(line) + "\r\n";
+        }
+        return text;
+    };
+    auto first = book("Aaron", "A");
+    first.CONTENTS = notes("Aaron");
+    auto second = book("Alpha", "B");
+    second.CONTENTS = notes("Alpha");
+    writeCatalogue({second, book("Beta", "C"), first});
+    ASSERT_EQ(render(sortedListing("TITLEREVIEWREPORT", defaultFieldCaptions())), 2);
+    const QStringList one = pageLines(1);
+    const QStringList two = pageLines(2);
+    // Page 1: heading, captions, Aaron's block with every line of its notes, the number.
+    ASSERT_EQ(one.size(), 2 + 2 + 30 + 1);
+    EXPECT_EQ(one.mid(2, 3), (QStringList{"Aaron A", "Notes:", "Aaron note 1"}));
+    EXPECT_EQ(one[33], "Aaron note 30");
+    EXPECT_EQ(one.back(), "Page # 1");
+    // Page 2: Alpha's block whole, then Beta's with empty notes.
+    EXPECT_EQ(two.mid(2, 3), (QStringList{"Alpha B", "Notes:", "Alpha note 1"}));
+    EXPECT_EQ(two[33], "Alpha note 30");
+    EXPECT_EQ(two.mid(34, 2), (QStringList{"Beta C", "Notes:"}));
+    EXPECT_EQ(two.back(), "Page # 2");
+}
+
 } // namespace
 } // namespace shv::reports
