@@ -14,8 +14,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -61,6 +63,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // The maker's item names the maker the program was built for.
     action(u"?QUILLONSOFTWARE")->setText(secondary::makerMenuText());
     connectCommands();
+    connectBrowseControls();
+    focusTimer_.setInterval(200);
     resizeToUnits(kDesignWidth, kDesignHeight);
 }
 
@@ -164,6 +168,49 @@ void MainWindow::connectCommands() {
                     [this, label] { emit commandChosen(label); });
             refreshCommand(label);
         }
+    }
+}
+
+void MainWindow::connectBrowseControls() {
+    connect(sheet(), &QTabWidget::currentChanged, this,
+            [this](int index) { emit tabChosen(index + 1); });
+    if (QButtonGroup* letters = controls_->optionGroup(u"?LETTER")) {
+        connect(letters, &QButtonGroup::idClicked, this,
+                [this](int id) { emit letterChosen(id + 1); });
+    }
+    if (auto* byAuthor = controls_->get<QCheckBox>(u"?LISTBYSTARS")) {
+        connect(byAuthor, &QCheckBox::clicked, this,
+                [this](bool checked) { emit sortOrderChosen(checked); });
+    }
+    list()->installEventFilter(this);
+}
+
+// Insert and Delete on the list act as the Book menu's New and Delete; Enter does nothing.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            switch (key->key()) {
+            case Qt::Key_Insert:
+                triggerIfEnabled(u"?REELNEW");
+                return true;
+            case Qt::Key_Delete:
+                triggerIfEnabled(u"?REELDELETE");
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::triggerIfEnabled(QStringView label) {
+    if (QAction* item = action(label); item != nullptr && item->isEnabled()) {
+        item->trigger();
     }
 }
 
@@ -280,6 +327,35 @@ void MainWindow::selectTab(int position) {
     tabs->setCurrentIndex(position - 1);
 }
 
+void MainWindow::showTabs(const QStringList& captions, int selected) {
+    QTabWidget* tabs = sheet();
+    const QSignalBlocker blocker(tabs);
+    const int wanted = std::max<int>(1, static_cast<int>(captions.size()));
+    while (tabs->count() > wanted) {
+        QWidget* page = tabs->widget(tabs->count() - 1);
+        tabs->removeTab(tabs->count() - 1);
+        delete page;
+    }
+    while (tabs->count() < wanted) {
+        addCategoryTab(tabs->count() + 47, QString());
+    }
+    // The ALL tab keeps its caption and label from the layout.
+    for (int i = 1; i < wanted; ++i) {
+        QWidget* page = tabs->widget(i);
+        const QString& caption = captions[i];
+        page->setAccessibleName(caption);
+        tabs->setTabText(i, QString(caption).replace(u'&', QStringLiteral("&&")));
+    }
+    tabs->setCurrentIndex(std::clamp(selected, 1, wanted) - 1);
+}
+
+void MainWindow::showSortByAuthor(bool byAuthor) {
+    if (auto* box = controls_->get<QCheckBox>(u"?LISTBYSTARS")) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(byAuthor);
+    }
+}
+
 void MainWindow::setDropLists(QAbstractItemModel* categories, QAbstractItemModel* authors) {
     auto attach = [](QComboBox* combo, QAbstractItemModel* model) {
         if (combo == nullptr) {
@@ -348,6 +424,17 @@ void MainWindow::showPicture(const QString& graphicFile) {
     box->setPixmap(pixmap);
     const QRect place = controls_->currentPlace(u"?IMAGE");
     controls_->place(u"?IMAGE", QRect(place.topLeft(), kPictureBox));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            focusTimer_.start();
+        } else {
+            focusTimer_.stop();
+        }
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
