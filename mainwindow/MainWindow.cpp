@@ -1,10 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
 #include "catalogue/BookRecord.h"
-#include "catalogue/Picture.h"
-#include "catalogue/TextDate.h"
 #include "catalogue/Windows1252.h"
 #include "mainwindow/Resolution.h"
+#include "mainwindow/editing/EntryFields.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/layout/MenuBarLayout.h"
 #include "mainwindow/secondary/MakerSettings.h"
@@ -43,20 +42,6 @@ QString fromBytes(std::string_view bytes) {
     return QString::fromStdString(catalogue::windows1252ToUtf8(bytes));
 }
 
-template <std::size_t N> QString textOf(const catalogue::FixedString<N>& field) {
-    return fromBytes(field.trimmed());
-}
-
-QString amountOf(const catalogue::Decimal72& field) {
-    static const auto picture = catalogue::numberPicture("N$9.2B");
-    const auto value = field.get();
-    if (!picture.ok() || !value.ok()) {
-        return {};
-    }
-    return QString::fromStdString(catalogue::formatNumber(picture.value(), value.value()))
-        .trimmed();
-}
-
 // The picture box shows its picture unscaled and centred in a box of 60 by 80 units.
 constexpr QSize kPictureBox(60, 80);
 
@@ -72,6 +57,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(client);
     controls_ = std::make_unique<platform::ControlTable>(client, mainWindowControlSpecs(),
                                                          platform::DialogUnits(font()));
+    entryFields_ = std::make_unique<editing::EntryFields>(*controls_);
     levelCaptions();
     buildMenuBar();
     // The maker's item names the maker the program was built for.
@@ -385,35 +371,7 @@ void MainWindow::setDropLists(QAbstractItemModel* categories, QAbstractItemModel
 }
 
 void MainWindow::showBook(const catalogue::BookRecord& book) {
-    auto setEntry = [this](QStringView label, const QString& text) {
-        if (auto* entry = controls_->get<QLineEdit>(label)) {
-            entry->setText(text);
-            entry->setCursorPosition(0);
-        } else if (auto* combo = controls_->get<QComboBox>(label)) {
-            combo->setEditText(text);
-            if (combo->lineEdit() != nullptr) {
-                combo->lineEdit()->setCursorPosition(0);
-            }
-        }
-    };
-    setEntry(u"?MOV:TITLE", textOf(book.TITLE));
-    setEntry(u"?MOV:CATEGORY", textOf(book.CATEGORY));
-    setEntry(u"?MOV:AUTHOR", textOf(book.AUTHOR));
-    setEntry(u"?MOV:REVIEW", textOf(book.REVIEW));
-    setEntry(u"?MOV:LOCATION", textOf(book.LOCATION));
-    setEntry(u"?MOV:LENGTH", textOf(book.LENGTH));
-    setEntry(u"?MOV:EDITION", textOf(book.EDITION));
-    setEntry(u"?MOV:VALUE", amountOf(book.VALUE));
-    setEntry(u"?MOV:ISBN", textOf(book.ISBN));
-    setEntry(u"?MOV:COPYDATE", textOf(book.COPYDATE));
-    setEntry(u"?MOV:PRINTDATE", textOf(book.PRINTDATE));
-    setEntry(u"?MOV:CUSTOM1", textOf(book.CUSTOM1));
-    setEntry(u"?MOV:PUBLISHER", textOf(book.PUBLISHER));
-    setEntry(u"?MOV:CUSTOM2", textOf(book.CUSTOM2));
-    setEntry(u"?MOV:CONDITION", textOf(book.CONDITION));
-    setEntry(u"?MOV:BUYPRICE", amountOf(book.BUYPRICE));
-    setEntry(u"?MOV:RATING", textOf(book.RATING));
-    setEntry(u"?MOV:BUYDATE", QString::fromStdString(catalogue::showTextDate(book.BUYDATE)));
+    entryFields_->show(book);
 }
 
 void MainWindow::clearBook() {

@@ -24,6 +24,10 @@ struct BookRecord;
 
 namespace shv::mainwindow {
 
+namespace editing {
+class EntryFields;
+}
+
 // The main window P1$WINDOW: its controls made from the layout table, its menu bar, and what
 // the main procedure shows in them. It holds no catalogue state: the procedure (Cinevarium)
 // tells it what to show and listens to what the user does.
@@ -42,6 +46,8 @@ public:
     QAction* action(QStringView label) const;
     QListView* list() const;
     QTabWidget* sheet() const;
+    // The entry fields of the book (?MOV:TITLE to ?MOV:BUYDATE) and their binding to a record.
+    editing::EntryFields& entryFields() { return *entryFields_; }
 
     // The window's client width in dialog units, and a size for the client area in units.
     int widthUnits() const;
@@ -76,8 +82,9 @@ public:
     void showSortByAuthor(bool byAuthor);
     void setDropLists(QAbstractItemModel* categories, QAbstractItemModel* authors);
 
-    // What the displayed book shows: its fields in the entries, the letter button of its
-    // display text (1 to 26, anything else none), the total and the picture box.
+    // What the displayed book shows: its fields in the entries (entryFields().show()), the
+    // letter button of its display text (1 to 26, anything else none), the total and the
+    // picture box.
     void showBook(const catalogue::BookRecord& book);
     void clearBook();
     void showLetter(int letter);
@@ -116,6 +123,7 @@ private:
     void triggerIfEnabled(QStringView label);
 
     std::unique_ptr<platform::ControlTable> controls_;
+    std::unique_ptr<editing::EntryFields> entryFields_;
     std::vector<QAction*> actions_;
     QSet<QString> working_;
     QSet<QString> enabledByProcedure_;
