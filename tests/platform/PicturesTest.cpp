@@ -297,6 +297,84 @@ TEST(Pictures, MetafileTextIsDrawnInItsFontAndColour) {
     EXPECT_EQ(image.pixelColor(195, 55).alpha(), 0);
 }
 
+// Extended text: the writer's own spacing of the letters, and the rectangle that clips the
+// text or is filled with the background colour first.
+TEST(Pictures, MetafileExtendedTextKeepsItsSpacingAndRectangle) {
+    Bytes font;
+    put16(font, -40);
+    for (int i = 0; i < 3; ++i) {
+        put16(font, 0);
+    }
+    put16(font, 700);
+    for (int i = 0; i < 8; ++i) {
+        font.push_back(0);
+    }
+    for (char c : std::string("Arial")) {
+        font.push_back(static_cast<std::uint8_t>(c));
+    }
+    font.resize(font.size() + 27, 0);
+    struct Case {
+        const char* name;
+        int options;
+        std::vector<int> box;      // left, top, right, bottom
+        std::vector<int> advances; // none: the font's spacing
+        int rightmostInk;          // the ink ends left of this column
+        int leftmostInkBeyond;     // some ink at or right of this column (-1: none expected)
+    };
+    const std::vector<Case> cases = {
+        {"own spacing", 0, {}, {}, 80, -1},
+        {"spread letters", 0, {}, {150, 150}, 200, 150},
+        {"clipped", 4, {0, 0, 100, 60}, {150, 150}, 100, -1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<int> words{10, 10, 2, test.options};
+        words.insert(words.end(), test.box.begin(), test.box.end());
+        Bytes tail{'I', 'I'};
+        for (int advance : test.advances) {
+            put16(tail, advance);
+        }
+        MetafileBuilder metafile(200, 60);
+        metafile.window(0, 0, 200, 60)
+            .record(0x02FB, {}, font)
+            .select(0)
+            .record(0x0209, {0x0000, 0x0000})
+            .record(0x0A32, words, tail);
+        const Bytes bytes = metafile.finish();
+        QString error;
+        const QImage image = decodePicture(view(bytes), "text.wmf", &error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200 && c.value() < 60) {
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_GT(right, 10) << "some ink";
+        EXPECT_LT(right, test.rightmostInk);
+        if (test.leftmostInkBeyond >= 0) {
+            EXPECT_GE(right, test.leftmostInkBeyond);
+        }
+    }
+
+    // An opaque rectangle is filled with the background colour (green here) before the text.
+    MetafileBuilder opaque(200, 60);
+    Bytes tail{'I', 'I'};
+    opaque.window(0, 0, 200, 60)
+        .record(0x02FB, {}, font)
+        .select(0)
+        .record(0x0201, {0xFF00, 0x0000}) // background colour
+        .record(0x0A32, {10, 10, 2, 2, 120, 0, 200, 60}, tail);
+    const Bytes bytes = opaque.finish();
+    const QImage image = decodePicture(view(bytes), "opaque.wmf");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(190, 55), QColor(0, 255, 0));
+    EXPECT_EQ(image.pixelColor(110, 55).alpha(), 0);
+}
+
 TEST(Pictures, HostileMetafilesEndSafely) {
     QString error;
     // A record that claims to be longer than the file: the picture ends there.
