@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
@@ -107,6 +109,63 @@ TEST(Pictures, PaintbrushPicturesOfEveryLayoutDecode) {
     ASSERT_FALSE(image.isNull()) << error.toStdString();
     EXPECT_EQ(pixel(image, 0, 0), qRgb(16, 239, 8));
     EXPECT_EQ(pixel(image, 1, 0), qRgb(0, 255, 0));
+}
+
+// Four-colour pictures: a header that lists colours keeps them; one made for the colour
+// graphics adapter names its background colour and which of the adapter's palettes, dim or
+// bright, the other three come from.
+TEST(Pictures, FourColourPaintbrushPicturesTakeTheirColoursFromTheHeaderOrTheAdapter) {
+    struct Case {
+        const char* name;
+        int background; // -1: the header lists its colours
+        int mode;
+        std::array<QRgb, 4> colours;
+    };
+    const std::vector<Case> cases = {
+        {"listed",
+         -1,
+         0,
+         {qRgb(0, 255, 0), qRgb(16, 239, 8), qRgb(32, 223, 16), qRgb(48, 207, 24)}},
+        {"green red brown",
+         0,
+         0x00,
+         {qRgb(0, 0, 0), qRgb(0, 0xAA, 0), qRgb(0xAA, 0, 0), qRgb(0xAA, 0x55, 0)}},
+        {"bright, on blue",
+         1,
+         0x20,
+         {qRgb(0, 0, 0xAA), qRgb(0x55, 0xFF, 0x55), qRgb(0xFF, 0x55, 0x55),
+          qRgb(0xFF, 0xFF, 0x55)}},
+        {"cyan magenta grey",
+         0,
+         0x40,
+         {qRgb(0, 0, 0), qRgb(0, 0xAA, 0xAA), qRgb(0xAA, 0, 0xAA), qRgb(0xAA, 0xAA, 0xAA)}},
+        {"bright cyan magenta white, on white",
+         15,
+         0x60,
+         {qRgb(0xFF, 0xFF, 0xFF), qRgb(0x55, 0xFF, 0xFF), qRgb(0xFF, 0x55, 0xFF),
+          qRgb(0xFF, 0xFF, 0xFF)}},
+        {"without colour burst",
+         0,
+         0x80,
+         {qRgb(0, 0, 0), qRgb(0, 0xAA, 0xAA), qRgb(0xAA, 0, 0), qRgb(0xAA, 0xAA, 0xAA)}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Bytes four = pcxHeader(4, 1, 2, 1, 2, 0);
+        if (test.background >= 0) {
+            std::fill(four.begin() + 16, four.begin() + 64, 0);
+            four[16] = static_cast<std::uint8_t>(test.background << 4);
+            four[19] = static_cast<std::uint8_t>(test.mode);
+        }
+        four.push_back(0x1B); // pixels 0, 1, 2, 3
+        four.push_back(0);
+        QString error;
+        const QImage image = decodePicture(view(four), "four.pcx", &error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixel(image, x, 0), test.colours[static_cast<std::size_t>(x)]) << x;
+        }
+    }
 }
 
 TEST(Pictures, DamagedPaintbrushPicturesGiveAnErrorOrTheRowsThatWereRead) {
