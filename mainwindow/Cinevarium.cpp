@@ -284,8 +284,16 @@ void Cinevarium::perform(const std::function<void()>& action) {
     ++performing_;
     action();
     --performing_;
-    if (performing_ == 0 && pending_ != 0) {
+    if (performing_ != 0) {
+        return;
+    }
+    if (pending_ != 0) {
         show(std::exchange(pending_, 0u));
+    }
+    // The focus moves last: a field that receives it begins an edit, which is an action of
+    // its own.
+    if (pendingFocus_) {
+        moveFocus(*std::exchange(pendingFocus_, std::nullopt));
     }
 }
 
@@ -348,6 +356,14 @@ void Cinevarium::noticeRequested(catalogue::Notice notice) {
 }
 
 void Cinevarium::focusRequested(catalogue::FocusTarget target) {
+    if (performing_ != 0) {
+        pendingFocus_ = target;
+        return;
+    }
+    moveFocus(target);
+}
+
+void Cinevarium::moveFocus(catalogue::FocusTarget target) {
     QWidget* control =
         target == catalogue::FocusTarget::Title ? window_->control(u"?MOV:TITLE") : window_->list();
     if (control != nullptr) {

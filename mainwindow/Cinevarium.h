@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace shv::mainwindow {
 
@@ -96,6 +97,7 @@ private:
     void showList();
     void showBook();
     void showCommands();
+    void moveFocus(catalogue::FocusTarget target);
 
     void setUpWindow();
     void onCommand(const QString& label);
@@ -114,6 +116,8 @@ private:
     // While an action runs, what it changed is gathered here and shown once at its end.
     int performing_ = 0;
     unsigned pending_ = 0;
+    // The focus the action asked for, given once the window shows its result.
+    std::optional<catalogue::FocusTarget> pendingFocus_;
     std::size_t shownCategories_ = 0;
     std::size_t shownAuthors_ = 0;
     bool ended_ = false;
