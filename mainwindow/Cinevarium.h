@@ -63,8 +63,9 @@ public:
     // Runs `action` on the catalogue and then shows, once, everything it changed. Command
     // handlers outside this class use it for each call that changes the catalogue.
     void perform(const std::function<void()>& action);
-    // The entry fields' text goes into the record buffer (before a command reads it).
-    void takeEntries();
+    // The typed values of the entry fields go into the record buffer, before a command that
+    // uses it. False when a field refused its text (the user was told why; nothing changed).
+    bool takeEntries();
 
     MainWindow& window() { return *window_; }
     catalogue::OpenCatalogue& catalogue() { return catalogue_; }
