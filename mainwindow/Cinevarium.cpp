@@ -4,6 +4,7 @@
 #include "catalogue/SettingsSetup.h"
 #include "catalogue/Windows1252.h"
 #include "mainwindow/Resolution.h"
+#include "mainwindow/SecondaryCommands.h"
 #include "mainwindow/editing/EntryFields.h"
 #include "mainwindow/layout/LayoutClearance.h"
 #include "mainwindow/layout/MainWindowLayout.h"
@@ -107,6 +108,13 @@ const Command kCommands[] = {
     {u"?REELSAVE", saveBook},
     {u"?UNDO", undoCommand},
     {u"?REELUNDO", undoCommand},
+    // The small windows on the displayed book.
+    {u"?COMMENT", editNotes},
+    {u"?LIBRARYWINDOW", editLibrarian},
+    {u"?ADDBUTTON", chooseGraphic},
+    {u"?GRAPHICNEW", chooseGraphic},
+    {u"?IMAGEBUTTON", viewGraphic},
+    {u"?GRAPHICVIEW", viewGraphic},
 };
 
 } // namespace
