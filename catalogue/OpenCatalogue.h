@@ -104,6 +104,10 @@ public:
     // --- State the widgets show -----------------------------------------------------------
     BookRecord& MOV() { return MOV_; } // the record buffer the entry fields are bound to
     const BookRecord& MOV() const { return MOV_; }
+    // The file interface and the declared book table: the report runs read the catalogue
+    // through the same table and record buffer, and close it when they end.
+    storage::FileInterface& files() { return files_; }
+    storage::DeclaredFile& REELVARIUM() { return REELVARIUM_; }
     const CatalogueLists& lists() const { return lists_; }
     const ActiveList& ACT() const { return ACT_; }
     std::size_t tabCount() const { return tabs_.size(); }
