@@ -235,6 +235,11 @@ void OpenCatalogue::rowChange(std::size_t row) {
     NEWSORTKEY_.clear();
 }
 
+void OpenCatalogue::selectRow(std::size_t row) {
+    selectedRow_ = row;
+    notify(change::kSelection);
+}
+
 void OpenCatalogue::letterJump(long letter) {
     LETTER_ = letter;
     const std::size_t rows = ACT_.records();
