@@ -5,6 +5,7 @@
 #include "catalogue/Windows1252.h"
 #include "mainwindow/Resolution.h"
 #include "mainwindow/layout/MainWindowLayout.h"
+#include "mainwindow/menus/WindowMenus.h"
 #include "mainwindow/secondary/MakerSettings.h"
 #include "mainwindow/secondary/Notices.h"
 #include "platform/Artwork.h"
@@ -100,6 +101,13 @@ const Command kCommands[] = {
     {u"?REELSAVE", saveBook},
     {u"?UNDO", undoCommand},
     {u"?REELUNDO", undoCommand},
+    {u"?FILENEW", menus::fileNew},
+    {u"?FILEOPEN", menus::fileOpen},
+    {u"?FILESAVEAS", menus::fileSaveAs},
+    {u"?CONVERTTOCSV", menus::convertToCsv},
+    {u"?CONVERTFROMCSV", menus::convertFromCsv},
+    {u"?FIND", menus::find},
+    {u"?REELFIND", menus::find},
 };
 
 } // namespace
