@@ -9,10 +9,14 @@
 // a file with exactly N books is there already. Each step runs R times (default 5); the
 // figures are milliseconds, median and worst.
 #include "bench/window/BenchCatalogue.h"
+#include "exchange/TargetName.h"
 #include "mainwindow/Cinevarium.h"
+#include "platform/FileDialogs.h"
+#include "platform/RecordingMessagePresenter.h"
 #include "storage/os/PosixFileSystem.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -29,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +118,49 @@ double timedFind(MainWindow& window, const QString& text) {
     return clock.isValid() ? static_cast<double>(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
+// The longest time the event loop went without serving a timer while it lives: how long the
+// window stayed unresponsive.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, since_.nsecsElapsed());
+            since_.start();
+        });
+        since_.start();
+        timer_.start();
+    }
+    double longestMs() {
+        longest_ = std::max(longest_, since_.nsecsElapsed());
+        return static_cast<double>(longest_) / 1e6;
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+// A conversion from the File menu on `source`: its whole time and its longest stall.
+std::pair<double, double> timedConversion(MainWindow& window, const char* label,
+                                          const std::string& source) {
+    shv::platform::RecordingFileDialogPresenter dialogs;
+    shv::platform::RecordingMessagePresenter boxes;
+    dialogs.answer(QString::fromStdString(source));
+    QAction* item = window.action(QString::fromLatin1(label));
+    StallWatch stalls;
+    QElapsedTimer clock;
+    clock.start();
+    item->trigger();
+    settle(window);
+    const double total = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    if (boxes.count() > 0) {
+        std::fprintf(stderr, "%s: %s\n", label, qPrintable(boxes.last().text));
+    }
+    return {total, stalls.longestMs()};
+}
+
 struct Figures {
     std::vector<double> samples;
     double median() const {
@@ -181,6 +229,23 @@ int main(int argc, char** argv) {
         figures["find"].samples.push_back(timedFind(window, shv::bench::window::kFindWord));
         figures["tab change"].samples.push_back(timed(window, [&] { clickTab(window, 1); }));
     }
+    // The find's longest stall: the search runs in one piece.
+    {
+        StallWatch stalls;
+        (void)timedFind(window, shv::bench::window::kFindWord);
+        figures["find, longest stall"].samples.push_back(stalls.longestMs());
+        clickTab(window, 1);
+        settle(window);
+    }
+    // The two conversions of the whole catalogue, once each: their time and the longest the
+    // window went without serving its events.
+    const auto exported = timedConversion(window, "?CONVERTTOCSV", path);
+    figures["export, whole"].samples.push_back(exported.first);
+    figures["export, longest stall"].samples.push_back(exported.second);
+    const std::string csv = shv::exchange::targetName(path, "CSV");
+    const auto imported = timedConversion(window, "?CONVERTFROMCSV", csv);
+    figures["import, whole"].samples.push_back(imported.first);
+    figures["import, longest stall"].samples.push_back(imported.second);
 
     const char* order[] = {"start and load", "sort switch", "letter jump",
                            "tab change",     "save",        "find"};
