@@ -91,4 +91,13 @@ std::size_t ActiveList::findSortKey(const FixedString<180>& text) const {
     return 0;
 }
 
+std::size_t ActiveList::findPointer(RecordPosition pointer) const {
+    for (std::size_t position = 1; position <= records(); ++position) {
+        if (pointerAt(position) == pointer) {
+            return position;
+        }
+    }
+    return 0;
+}
+
 } // namespace shv::catalogue

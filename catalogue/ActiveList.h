@@ -46,6 +46,8 @@ public:
 
     // The first position from 1 whose display text equals `text`, or 0.
     std::size_t findSortKey(const FixedString<180>& text) const;
+    // The first position from 1 whose POINTER is `pointer`, or 0.
+    std::size_t findPointer(RecordPosition pointer) const;
 
 private:
     TabEntry& entryBuffer();

@@ -214,6 +214,7 @@ void OpenCatalogue::tabChange(std::size_t position) {
 }
 
 void OpenCatalogue::rowChange(std::size_t row) {
+    const RecordPosition pending = PENDINGADD_;
     selectedRow_ = row;
     if (ACT_.get(row) == QueueStatus::Ok) {
         NEWSORTKEY_ = ACT_.SORTKEY().view();
@@ -228,11 +229,25 @@ void OpenCatalogue::rowChange(std::size_t row) {
             saveEdit = false;
         }
     }
-    if (saveEdit && RECORDCHANGED_) {
-        (void)SAVERECORD();
+    if (saveEdit && RECORDCHANGED_ && !SAVERECORD()) {
+        // The edit could not be stored (the failure was reported): the edited book stays
+        // displayed on its own row with the typed values, to be saved again or dropped.
+        PENDINGADD_ = pending;
+        NEWSORTKEY_.clear();
+        if (const std::size_t own = ACT_.findPointer(CURRENTPOINTER_); own != 0) {
+            selectedRow_ = own;
+        }
+        setSaveCommands(true);
+        notify(change::kList | change::kSelection | change::kBook);
+        return;
     }
     DISPLAYSELECTION();
     NEWSORTKEY_.clear();
+}
+
+void OpenCatalogue::selectRow(std::size_t row) {
+    selectedRow_ = row;
+    notify(change::kSelection);
 }
 
 void OpenCatalogue::letterJump(long letter) {

@@ -163,7 +163,10 @@ void OpenCatalogue::restoreAfterFailedSave(RecordPosition displayed) {
         BUILDTABQUEUE();
     }
     CHANGE_.copyTo(MOV_);
-    SELECTCURRENTENTRY();
+    // The displayed book's row is selected again, whatever row the user was moving to.
+    if (const std::size_t row = ACT_.findPointer(displayed); row != 0) {
+        selectedRow_ = row;
+    }
     notify(change::kList | change::kSelection);
 }
 

@@ -32,6 +32,11 @@ bool OpenCatalogue::isOpen() const {
     return REELVARIUM_.state.has(storage::statebit::kOpen);
 }
 
+storage::Status OpenCatalogue::openTable() {
+    REELVARIUM_.name = REELVARIUMFILE_;
+    return files_.open(REELVARIUM_, kCatalogueOpenMode);
+}
+
 storage::Status OpenCatalogue::closeTable() {
     if (!isOpen()) {
         return storage::Status::success();
@@ -94,6 +99,7 @@ LoadOutcome OpenCatalogue::OPENREELVARIUM() {
         CURRENTRECORD_.clear();
         CURRENTPOINTER_ = 0;
         CURRENTSORTKEY_.clear();
+        LETTER_ = 0;
         RECORDCHANGED_ = false;
         setSaveCommands(false);
     }

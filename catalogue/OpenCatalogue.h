@@ -95,6 +95,9 @@ public:
     // window sets its title (windowTitle()) and writes the settings entry.
     LoadOutcome OPENREELVARIUM();
     std::string windowTitle() const;
+    // Opens REELVARIUMFILE in the catalogue's mode without loading it (the start-up's check
+    // that the example collection is there); the load that follows finds it open.
+    storage::Status openTable();
     storage::Status closeTable();
     bool isOpen() const;
     // Save As: closes the table ("Can't Close Shelvarium"), copies the file to `CHANGEFILE`
@@ -104,7 +107,13 @@ public:
     // --- State the widgets show -----------------------------------------------------------
     BookRecord& MOV() { return MOV_; } // the record buffer the entry fields are bound to
     const BookRecord& MOV() const { return MOV_; }
+    // The file interface and the declared book table: the report runs read the catalogue
+    // through the same table and record buffer, and close it when they end.
+    storage::FileInterface& files() { return files_; }
+    storage::DeclaredFile& REELVARIUM() { return REELVARIUM_; }
     const CatalogueLists& lists() const { return lists_; }
+    // The printable fields for the report menus, which the window fills from the settings.
+    Queue<FieldEntry>& FIELDQUEUE() { return lists_.FIELDQUEUE; }
     const ActiveList& ACT() const { return ACT_; }
     std::size_t tabCount() const { return tabs_.size(); }
     const std::string& tabCaption(std::size_t position) const;
@@ -130,8 +139,10 @@ public:
     // --- Browsing -------------------------------------------------------------------------
     void tabChange(std::size_t position); // the user selected another tab
     void rowChange(std::size_t row);      // the user moved the list's selection
-    void letterJump(long letter);         // a letter button, 1 (A) to 26 (Z)
-    void sortByAuthor(bool byAuthor);     // the sort-order check box
+    // Selects a row from the program (no save, no display; DISPLAYSELECTION shows it).
+    void selectRow(std::size_t row);
+    void letterJump(long letter);     // a letter button, 1 (A) to 26 (Z)
+    void sortByAuthor(bool byAuthor); // the sort-order check box
     void DISPLAYSELECTION();
     void SELECTCURRENTENTRY();
 

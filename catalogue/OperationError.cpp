@@ -1,14 +1,12 @@
 #include "catalogue/OperationError.h"
 
-#include <cstring>
-
 namespace shv::catalogue {
 
 namespace {
 
 std::string textOf(int code, std::string text) {
     if (text.empty() && code != 0) {
-        text = std::strerror(code);
+        text = storage::errorDescription(code);
     }
     return text;
 }

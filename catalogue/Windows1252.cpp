@@ -1,19 +1,13 @@
 #include "catalogue/Windows1252.h"
 
+#include "base/Windows1252.h"
+
 #include <array>
 #include <cstdio>
 
 namespace shv::catalogue {
 
 namespace {
-
-// The characters of bytes 80-9F; the undefined bytes stand for the C1 control of their number.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
-};
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -79,18 +73,15 @@ std::optional<char32_t> decodeAt(std::string_view utf8, std::size_t& position) {
 } // namespace
 
 char32_t windows1252ToUnicode(std::uint8_t byte) {
-    if (byte >= 0x80 && byte <= 0x9F) {
-        return kHighControls[byte - 0x80];
-    }
-    return byte;
+    return base::windows1252ToUnicode(byte);
 }
 
 std::optional<std::uint8_t> unicodeToWindows1252(char32_t character) {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
         return static_cast<std::uint8_t>(character);
     }
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == character) {
+    for (std::size_t i = 0; i < base::kWindows1252From80.size(); ++i) {
+        if (base::kWindows1252From80[i] == character) {
             return static_cast<std::uint8_t>(0x80 + i);
         }
     }

@@ -1,7 +1,5 @@
 #include "exchange/ConversionError.h"
 
-#include <cstring>
-
 namespace shv::exchange {
 
 ConversionError ConversionError::fromLastError(const storage::LastError& last,
@@ -16,7 +14,7 @@ ConversionError ConversionError::fromLastError(const storage::LastError& last,
         error.text = storage::errorDescription(error.code);
     }
     if (last.systemError() != 0) {
-        error.detail = std::string("The system reports: ") + std::strerror(last.systemError());
+        error.detail = "The system reports: " + storage::systemErrorText(last.systemError());
     }
     return error;
 }

@@ -6,20 +6,22 @@
 #include "mainwindow/Resolution.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/secondary/MakerSettings.h"
+#include "mainwindow/secondary/Notices.h"
 #include "platform/Artwork.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/WebLink.h"
 #include "services/CheckError.h"
 #include "services/CustomNames.h"
+#include "services/StandardWarning.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace shv::mainwindow {
 
@@ -34,12 +36,6 @@ constexpr std::size_t kTitleStringWidth = 40;
 constexpr std::string_view kExampleFile = "Example.shv";
 constexpr std::string_view kNewFile = "Newfile.shv";
 
-// The commands whose action runs in this version of the window.
-const QString kWorkingCommands[] = {
-    QStringLiteral("?FILEEXIT"),        QStringLiteral("HELPCONTENTS"),
-    QStringLiteral("HELPSEARCH"),       QStringLiteral("?SHELVARIUM"),
-    QStringLiteral("?QUILLONSOFTWARE"), QStringLiteral("?CUSTOMFIELDS")};
-
 // The factor the window aims for when the screen has room: the layout spread to one and a
 // half times its design, where the picture box stands clear of the letter buttons.
 constexpr double kPreferredFactor = 1.5;
@@ -48,14 +44,74 @@ QString fromBytes(std::string_view bytes) {
     return QString::fromStdString(catalogue::windows1252ToUtf8(bytes));
 }
 
+// The book commands: the same action for the button and the Book menu item.
+void addBook(Cinevarium& p) {
+    p.perform([&p] { p.catalogue().add(); });
+}
+void duplicateBook(Cinevarium& p) {
+    p.perform([&p] { p.catalogue().duplicate(); });
+}
+void deleteBook(Cinevarium& p) {
+    p.perform([&p] { p.catalogue().deleteBook(); });
+}
+void saveBook(Cinevarium& p) {
+    p.perform([&p] { p.catalogue().save(); });
+}
+void undoCommand(Cinevarium& p) {
+    p.perform([&p] { p.catalogue().undo(); });
+}
+
+void showHelpContents(Cinevarium& p) {
+    platform::showHelp(&p.window());
+}
+void showHelpSearch(Cinevarium& p) {
+    platform::showHelp(&p.window(), QStringLiteral("search"));
+}
+void openProductPage(Cinevarium&) {
+    (void)platform::openWebAddress(secondary::productAddress());
+}
+void openMakerPage(Cinevarium&) {
+    (void)platform::openWebAddress(secondary::makerAddress());
+}
+void exitProgram(Cinevarium& p) {
+    p.window().close();
+}
+
+// Every command whose action runs, by its control label: the dispatch of onCommand and the
+// list of working commands in one table (one line per command).
+struct Command {
+    QStringView label;
+    void (*run)(Cinevarium&);
+};
+const Command kCommands[] = {
+    {u"?FILEEXIT", exitProgram},
+    {u"HELPCONTENTS", showHelpContents},
+    {u"HELPSEARCH", showHelpSearch},
+    {u"?SHELVARIUM", openProductPage},
+    {u"?QUILLONSOFTWARE", openMakerPage},
+    {u"?CUSTOMFIELDS", nullptr}, // the field names: Cinevarium::onCommand
+    {u"?NEW", addBook},
+    {u"?REELNEW", addBook},
+    {u"?DUPLICATE", duplicateBook},
+    {u"?REELDUPLICATE", duplicateBook},
+    {u"?DELETE", deleteBook},
+    {u"?REELDELETE", deleteBook},
+    {u"?SAVE", saveBook},
+    {u"?REELSAVE", saveBook},
+    {u"?UNDO", undoCommand},
+    {u"?REELUNDO", undoCommand},
+};
+
 } // namespace
 
-Cinevarium::Cinevarium(StartHooks hooks) : hooks_(std::move(hooks)) {
-    catalogue::declareReelvarium(REELVARIUM_, MOV_, std::string());
+Cinevarium::Cinevarium(StartHooks hooks, storage::os::FileSystem& fileSystem)
+    : hooks_(std::move(hooks)), session_(fileSystem) {
+    catalogue_.setObserver(this);
 }
 
 Cinevarium::~Cinevarium() {
     end();
+    catalogue_.setObserver(nullptr);
 }
 
 const catalogue::SettingsVariables& Cinevarium::settings() const {
@@ -68,37 +124,40 @@ QString Cinevarium::windowTitleFor(const QString& cataloguePath) {
     return title + QStringLiteral(" (") + cataloguePath + QStringLiteral(")");
 }
 
-QString Cinevarium::catalogueFileName() const {
-    return QString::fromStdString(settings().REELVARIUMFILE.text());
-}
-
 void Cinevarium::setUpWindow() {
     window_ = std::make_unique<MainWindow>();
-    for (const QString& label : kWorkingCommands) {
-        window_->markWorking(label);
+    for (const Command& command : kCommands) {
+        window_->markWorking(command.label);
     }
-    listModel_ = std::make_unique<ListTextModel>([this] { return active_.records(); },
-                                                 [this](std::size_t position) -> std::string_view {
-                                                     const auto* text = active_.sortKeyAt(position);
-                                                     return text == nullptr ? std::string_view()
-                                                                            : text->view();
-                                                 });
+    const catalogue::OpenCatalogue& open = catalogue_;
+    listModel_ = std::make_unique<ListTextModel>(
+        [&open] { return open.ACT().records(); },
+        [&open](std::size_t position) -> std::string_view {
+            const auto* text = open.ACT().sortKeyAt(position);
+            return text == nullptr ? std::string_view() : text->view();
+        });
     categoryModel_ = std::make_unique<ListTextModel>(
-        [this] { return lists_.CATEGORYQUEUE.records(); },
-        [this](std::size_t position) -> std::string_view {
-            const auto* entry = lists_.CATEGORYQUEUE.peek(position);
+        [&open] { return open.lists().CATEGORYQUEUE.records(); },
+        [&open](std::size_t position) -> std::string_view {
+            const auto* entry = open.lists().CATEGORYQUEUE.peek(position);
             return entry == nullptr ? std::string_view() : entry->CATEGORY.view();
         });
     authorModel_ = std::make_unique<ListTextModel>(
-        [this] { return lists_.AUTHORQUEUE.records(); },
-        [this](std::size_t position) -> std::string_view {
-            const auto* entry = lists_.AUTHORQUEUE.peek(position);
+        [&open] { return open.lists().AUTHORQUEUE.records(); },
+        [&open](std::size_t position) -> std::string_view {
+            const auto* entry = open.lists().AUTHORQUEUE.peek(position);
             return entry == nullptr ? std::string_view() : entry->AUTHOR.view();
         });
     window_->setListModel(listModel_.get());
     window_->setDropLists(categoryModel_.get(), authorModel_.get());
     connect(window_.get(), &MainWindow::commandChosen, this, &Cinevarium::onCommand);
     connect(window_.get(), &MainWindow::rowChanged, this, &Cinevarium::onRowChanged);
+    connect(window_.get(), &MainWindow::tabChosen, this, &Cinevarium::onTabChosen);
+    connect(window_.get(), &MainWindow::letterChosen, this,
+            [this](int letter) { perform([this, letter] { catalogue_.letterJump(letter); }); });
+    connect(window_.get(), &MainWindow::sortOrderChosen, this, [this](bool byAuthor) {
+        perform([this, byAuthor] { catalogue_.sortByAuthor(byAuthor); });
+    });
     connect(window_.get(), &MainWindow::closeRequested, this, &Cinevarium::end);
 }
 
@@ -152,11 +211,10 @@ void Cinevarium::start(const StartOptions& options) {
         }
     }
     // 7. Nothing to undo yet.
-    window_->setCommandEnabled(u"?UNDO", false);
-    window_->setCommandEnabled(u"?REELUNDO", false);
+    showCommands();
     // 8. Captions, report menu texts and the field list follow the settings.
     window_->showMenuTexts(FIELDPRINTMENU(settings()));
-    BUILDFIELDQUEUE(settings(), lists_.FIELDQUEUE);
+    BUILDFIELDQUEUE(settings(), catalogue_.FIELDQUEUE());
     FIELDCOMMA(settings(), FC_);
     window_->showCaptions(FC_, settings());
     // 9. The ALL tab.
@@ -176,15 +234,11 @@ void Cinevarium::start(const StartOptions& options) {
     // 11. First use: the example collection, or else a new catalogue.
     if (variables.REELVARIUMFILE.isBlank()) {
         variables.REELVARIUMFILE.assign(kExampleFile);
-        (void)files().close(REELVARIUM_);
-        REELVARIUM_.name = variables.REELVARIUMFILE.text();
-        if (!files().open(REELVARIUM_, catalogue::kCatalogueOpenMode)) {
+        catalogue_.setFileName(variables.REELVARIUMFILE.text());
+        if (!catalogue_.openTable().ok()) {
             variables.REELVARIUMFILE.assign(kNewFile);
-            REELVARIUM_.name = variables.REELVARIUMFILE.text();
-            const catalogue::CreateOutcome created =
-                catalogue::createCatalogueFile(files(), REELVARIUM_, MOV_);
-            services::CHECKERROR(created.errors, window_.get());
-            enableAddCommands();
+            catalogue_.setFileName(variables.REELVARIUMFILE.text());
+            perform([this] { (void)catalogue_.createFile(); });
             NEWFILE = true;
         }
     }
@@ -205,122 +259,174 @@ void Cinevarium::start(const StartOptions& options) {
     }
 }
 
-void Cinevarium::enableAddCommands() {
-    for (const auto label : {u"?NEW", u"?DUPLICATE", u"?REELNEW", u"?REELDUPLICATE"}) {
-        window_->setCommandEnabled(label, true);
-    }
-}
-
 void Cinevarium::OPENREELVARIUM() {
     catalogue::SettingsVariables& variables = catalogue::settingsVariables();
-    // 1. The window title names the catalogue.
+    // The window title names the catalogue.
     window_->setWindowTitle(windowTitleFor(fromBytes(variables.REELVARIUMFILE.trimmed())));
-    // 2. The ALL tab in title order, nothing pending.
-    CURRENTTEXT = QStringLiteral("ALL");
-    PENDINGADD = 0;
-    enableAddCommands();
-    LISTBYSTARS = false;
-    if (auto* byAuthor = qobject_cast<QCheckBox*>(window_->control(u"?LISTBYSTARS"))) {
-        const QSignalBlocker blocker(byAuthor);
-        byAuthor->setChecked(false);
+    // The file stays open when it is the one open already (the start-up's check left it so).
+    if (catalogue_.REELVARIUMFILE() != variables.REELVARIUMFILE.text()) {
+        catalogue_.setFileName(variables.REELVARIUMFILE.text());
     }
-    // 3 to 11. The lists are rebuilt from the catalogue, purged on the way; the table stays
-    // open.
-    window_->removeCategoryTabs();
-    listModel_->beginChange();
-    categoryModel_->beginChange();
-    authorModel_->beginChange();
-    REELVARIUM_.name = variables.REELVARIUMFILE.text();
-    const catalogue::LoadOutcome outcome =
-        catalogue::loadCatalogue(files(), REELVARIUM_, MOV_, lists_, active_);
-    authorModel_->endChange();
-    categoryModel_->endChange();
-    listModel_->endChange();
+    perform([this] { (void)catalogue_.OPENREELVARIUM(); });
     // The settings remember the catalogue, opened or not, so the next start tries it again.
     (void)catalogue::writeCatalogueFileSetting(variables);
-    services::CHECKERROR(outcome.errors, window_.get());
-    // 12. One tab per category, in ascending order after ALL.
-    const std::size_t categories = lists_.CATEGORYQUEUE.records();
-    for (std::size_t i = 1; i <= categories; ++i) {
-        const auto* entry = lists_.CATEGORYQUEUE.peek(i);
-        if (entry == nullptr) {
-            continue;
-        }
-        window_->addCategoryTab(47 + static_cast<int>(i), fromBytes(entry->CATEGORY.trimmed()));
-    }
-    // 13 to 15. The first tab, its first row, the total, and that book displayed.
-    window_->selectTab(1);
-    window_->selectRow(1);
-    TOTALENTRIES = static_cast<std::int32_t>(lists_.ALLQUEUE.records());
-    window_->showTotal(TOTALENTRIES);
-    if (TOTALENTRIES == 0) {
-        window_->clearBook();
-        window_->showLetter(0);
-        window_->showPicture(QString());
-    }
-    DISPLAYSELECTION();
     emit loaded();
 }
 
 void Cinevarium::DISPLAYSELECTION() {
-    // 1. An empty catalogue displays nothing.
-    if (lists_.ALLQUEUE.records() == 0) {
-        return;
-    }
-    // 2. The total.
-    TOTALENTRIES = static_cast<std::int32_t>(lists_.ALLQUEUE.records());
-    window_->showTotal(TOTALENTRIES);
-    // 3. The selected row of the active list.
-    const int row = std::max(1, window_->selectedRow());
-    if (active_.get(static_cast<std::size_t>(row)) != catalogue::QueueStatus::Ok) {
-        return;
-    }
-    CURRENTPOINTER = active_.POINTER();
-    // 4. The letter of its display text: A is 1, a blank gives -32 (no letter).
-    const unsigned char first = static_cast<unsigned char>(active_.SORTKEY().view().front());
-    const int upper = (first >= 'a' && first <= 'z') ? first - 'a' + 'A' : first;
-    LETTER = upper - 64;
-    window_->showLetter(LETTER);
-    // 6. The book itself, read by its record position, shown in the entries.
-    const storage::Status read =
-        files().get(REELVARIUM_, static_cast<std::uint32_t>(CURRENTPOINTER));
-    if (!read.ok()) {
-        services::CHECKERROR(QStringLiteral("Can't Select Shelvarium"), files(), window_.get());
-    }
-    window_->showBook(MOV_);
-    // 7 to 9. What was displayed, for the save and the undo.
-    CURRENTRECORD = MOV_;
-    CURRENTSORTKEY.assign(LISTBYSTARS ? MOV_.AUTHORKEY.view() : MOV_.TITLEKEY.view());
-    CURRENTKEYTYPE = active_.KEYTYPE();
-    RECORDCHANGED = false;
-    window_->setCommandEnabled(u"?SAVE", false);
-    window_->setCommandEnabled(u"?REELSAVE", false);
-    // 11. The picture box.
-    window_->showPicture(fromBytes(MOV_.GRAPHICFILE.trimmed()));
+    perform([this] {
+        catalogue_.selectRow(static_cast<std::size_t>(std::max(1, window_->selectedRow())));
+        catalogue_.DISPLAYSELECTION();
+    });
 }
 
-void Cinevarium::onRowChanged(int) {
-    DISPLAYSELECTION();
+void Cinevarium::perform(const std::function<void()>& action) {
+    ++performing_;
+    action();
+    --performing_;
+    if (performing_ == 0 && pending_ != 0) {
+        show(std::exchange(pending_, 0u));
+    }
+}
+
+void Cinevarium::onRowChanged(int row) {
+    perform([this, row] { catalogue_.rowChange(static_cast<std::size_t>(row)); });
+}
+
+void Cinevarium::onTabChosen(int position) {
+    perform([this, position] { catalogue_.tabChange(static_cast<std::size_t>(position)); });
 }
 
 void Cinevarium::onCommand(const QString& label) {
-    if (label == u"?FILEEXIT") {
-        window_->close();
-    } else if (label == u"HELPCONTENTS") {
-        platform::showHelp(window_.get());
-    } else if (label == u"HELPSEARCH") {
-        platform::showHelp(window_.get(), QStringLiteral("search"));
-    } else if (label == u"?SHELVARIUM") {
-        (void)platform::openWebAddress(secondary::productAddress());
-    } else if (label == u"?QUILLONSOFTWARE") {
-        (void)platform::openWebAddress(secondary::makerAddress());
-    } else if (label == u"?CUSTOMFIELDS") {
+    if (label == u"?CUSTOMFIELDS") {
         // The captions, the report menu texts and the field list follow the new names.
         services::CUSTOMNAMES(window_.get());
         FIELDCOMMA(settings(), FC_);
         window_->showCaptions(FC_, settings());
         window_->showMenuTexts(FIELDPRINTMENU(settings()));
-        BUILDFIELDQUEUE(settings(), lists_.FIELDQUEUE);
+        BUILDFIELDQUEUE(settings(), catalogue_.FIELDQUEUE());
+        return;
+    }
+    for (const Command& command : kCommands) {
+        if (command.label == label && command.run != nullptr) {
+            command.run(*this);
+            return;
+        }
+    }
+}
+
+// --- What the catalogue reports ---------------------------------------------------------------
+
+void Cinevarium::changed(unsigned what) {
+    pending_ |= what;
+    if (performing_ == 0) {
+        show(std::exchange(pending_, 0u));
+    }
+}
+
+void Cinevarium::errorReported(const catalogue::CheckedError& error) {
+    services::CHECKERROR(QString::fromStdString(error.caption), error.error, window_.get());
+}
+
+void Cinevarium::warningRequested(long number, const std::string& T1, const std::string& T2,
+                                  const catalogue::OperationError& lastError) {
+    services::showStandardWarning({window_.get(), lastError}, number, fromBytes(T1), fromBytes(T2));
+}
+
+void Cinevarium::noticeRequested(catalogue::Notice notice) {
+    switch (notice) {
+    case catalogue::Notice::PressAdd:
+        secondary::PressAddNotice::run(window_.get());
+        break;
+    case catalogue::Notice::NoMatchingBooks:
+        platform::showMessage(window_.get(), {QStringLiteral("No Matching Books Were Found"),
+                                              QStringLiteral("Find Matching Book Entries"),
+                                              platform::MessageIcon::None, platform::ButtonOk,
+                                              platform::ButtonOk});
+        break;
+    }
+}
+
+void Cinevarium::focusRequested(catalogue::FocusTarget target) {
+    QWidget* control =
+        target == catalogue::FocusTarget::Title ? window_->control(u"?MOV:TITLE") : window_->list();
+    if (control != nullptr) {
+        control->setFocus();
+    }
+}
+
+void Cinevarium::tabChangePosted() {
+    // Delivered as the user's tab change once the current event is done.
+    QMetaObject::invokeMethod(
+        this, [this] { onTabChosen(static_cast<int>(catalogue_.SHEET())); }, Qt::QueuedConnection);
+}
+
+// --- Showing the catalogue's state ------------------------------------------------------------
+
+void Cinevarium::show(unsigned what) {
+    if (!window_) {
+        return;
+    }
+    if ((what & catalogue::change::kTabs) != 0) {
+        showTabs();
+    }
+    if ((what & catalogue::change::kList) != 0) {
+        showList();
+    }
+    if ((what & (catalogue::change::kList | catalogue::change::kSelection)) != 0) {
+        window_->selectRow(static_cast<int>(catalogue_.selectedRow()));
+    }
+    if ((what & catalogue::change::kBook) != 0) {
+        showBook();
+    }
+    if ((what & catalogue::change::kCommands) != 0) {
+        showCommands();
+    }
+    window_->showTotal(catalogue_.TOTALENTRIES());
+    window_->showLetter(static_cast<int>(catalogue_.LETTER()));
+    window_->showSortByAuthor(catalogue_.LISTBYSTARS());
+}
+
+void Cinevarium::showTabs() {
+    QStringList captions;
+    for (std::size_t position = 1; position <= catalogue_.tabCount(); ++position) {
+        captions << fromBytes(
+            catalogue::FixedString<280>(catalogue_.tabCaption(position)).trimmed());
+    }
+    window_->showTabs(captions, static_cast<int>(catalogue_.SHEET()));
+}
+
+void Cinevarium::showList() {
+    listModel_->refresh();
+    // The drop lists only ever change by a category or an author more or less; they are read
+    // again only then, and the displayed book's texts go back into their entries.
+    const std::size_t categories = catalogue_.lists().CATEGORYQUEUE.records();
+    const std::size_t authors = catalogue_.lists().AUTHORQUEUE.records();
+    if (categories != shownCategories_ || authors != shownAuthors_) {
+        shownCategories_ = categories;
+        shownAuthors_ = authors;
+        categoryModel_->refresh();
+        authorModel_->refresh();
+        showBook();
+    }
+}
+
+void Cinevarium::showBook() {
+    const catalogue::BookRecord& MOV = catalogue_.MOV();
+    window_->showBook(MOV);
+    window_->showPicture(fromBytes(MOV.GRAPHICFILE.trimmed()));
+}
+
+void Cinevarium::showCommands() {
+    const catalogue::CommandStates& states = catalogue_.commands();
+    const std::pair<QStringView, bool> commands[] = {
+        {u"?NEW", states.NEW},         {u"?DUPLICATE", states.DUPLICATE},
+        {u"?REELNEW", states.REELNEW}, {u"?REELDUPLICATE", states.REELDUPLICATE},
+        {u"?SAVE", states.SAVE},       {u"?REELSAVE", states.REELSAVE},
+        {u"?UNDO", states.UNDO},       {u"?REELUNDO", states.REELUNDO},
+    };
+    for (const auto& [label, enabled] : commands) {
+        window_->setCommandEnabled(label, enabled);
     }
 }
 
@@ -329,9 +435,7 @@ void Cinevarium::end() {
         return;
     }
     ended_ = true;
-    if (REELVARIUM_.state.has(storage::statebit::kOpen)) {
-        (void)files().close(REELVARIUM_);
-    }
+    (void)catalogue_.closeTable();
 }
 
 } // namespace shv::mainwindow

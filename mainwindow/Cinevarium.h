@@ -1,19 +1,14 @@
 #pragma once
 
-#include "catalogue/ActiveList.h"
-#include "catalogue/BookRecord.h"
-#include "catalogue/CatalogueLoad.h"
-#include "catalogue/ListEntries.h"
+#include "catalogue/OpenCatalogue.h"
 #include "catalogue/SettingsVariables.h"
 #include "mainwindow/FieldCaptions.h"
 #include "mainwindow/ListTextModel.h"
 #include "mainwindow/MainWindow.h"
-#include "storage/driver/DeclaredFile.h"
 #include "storage/driver/StorageSession.h"
 
 #include <QObject>
 #include <QString>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -39,32 +34,40 @@ struct StartOptions {
     int windowWidthUnits = 0;
 };
 
-// The main procedure CINEVARIUM: it owns the catalogue table, its record buffer, the in-memory
-// lists and the main window for the whole run, runs the start-up in order, loads the catalogue
-// (OPENREELVARIUM) and displays the selected book. Widgets only show its state.
-class Cinevarium : public QObject {
+// The main procedure CINEVARIUM: it runs the start-up in order and connects the main window to
+// the open catalogue for the whole run. The catalogue object (OpenCatalogue) owns the file,
+// the record buffer, the lists, the tabs, the undo list and the find; this class forwards each
+// user action to it and shows what it reports as changed. It holds no catalogue state.
+class Cinevarium : public QObject, private catalogue::CatalogueObserver {
     Q_OBJECT
 
 public:
-    explicit Cinevarium(StartHooks hooks = {});
+    // `fileSystem` is where the catalogue files are (tests put one that fails in its place).
+    explicit Cinevarium(StartHooks hooks = {},
+                        storage::os::FileSystem& fileSystem = storage::os::realFileSystem());
     ~Cinevarium() override;
 
     // Start-up steps 1 to 14: afterwards the window is shown on the chosen catalogue and the
     // event loop may run. The end (closing the table) follows the window's close.
     void start(const StartOptions& options = {});
 
-    // The load step: reopens the catalogue named by REELVARIUMFILE and rebuilds every list
-    // and tab from it.
+    // The load step: reopens the catalogue named by the settings' REELVARIUMFILE, rebuilds
+    // every list and tab from it and shows the first book; the settings remember the file.
     void OPENREELVARIUM();
     // Displays the book of the list's selected row.
     void DISPLAYSELECTION();
     // The end of the run: closes the table (the window is closing or closed).
     void end();
 
+    // Runs `action` on the catalogue and then shows, once, everything it changed. Command
+    // handlers outside this class use it for each call that changes the catalogue.
+    void perform(const std::function<void()>& action);
+    // The entry fields' text goes into the record buffer (before a command reads it).
+    void takeEntries();
+
     MainWindow& window() { return *window_; }
-    catalogue::CatalogueLists& lists() { return lists_; }
-    catalogue::BookRecord& MOV() { return MOV_; }
-    storage::DeclaredFile& REELVARIUM() { return REELVARIUM_; }
+    catalogue::OpenCatalogue& catalogue() { return catalogue_; }
+    const catalogue::CatalogueLists& lists() const { return catalogue_.lists(); }
     storage::FileInterface& files() { return session_.files(); }
     const catalogue::SettingsVariables& settings() const;
     const ColonCaptions& captions() const { return FC_; }
@@ -72,17 +75,6 @@ public:
     // The window title for the open catalogue: TITLESTRING in full, " (", the path, ")".
     static QString windowTitleFor(const QString& cataloguePath);
 
-    // The procedure's state, under the names the rest of the window uses.
-    QString CURRENTTEXT;
-    bool LISTBYSTARS = false;
-    std::int32_t TOTALENTRIES = 0;
-    std::int32_t PENDINGADD = 0;
-    std::int32_t CURRENTPOINTER = 0;
-    int LETTER = 0;
-    catalogue::BookRecord CURRENTRECORD;
-    catalogue::FixedString<180> CURRENTSORTKEY;
-    std::uint8_t CURRENTKEYTYPE = 0;
-    bool RECORDCHANGED = false;
     bool NEWFILE = false;
 
 signals:
@@ -90,24 +82,40 @@ signals:
     void loaded();
 
 private:
+    // What the catalogue reports.
+    void changed(unsigned what) override;
+    void errorReported(const catalogue::CheckedError& error) override;
+    void warningRequested(long number, const std::string& T1, const std::string& T2,
+                          const catalogue::OperationError& lastError) override;
+    void noticeRequested(catalogue::Notice notice) override;
+    void focusRequested(catalogue::FocusTarget target) override;
+    void tabChangePosted() override;
+
+    void show(unsigned what);
+    void showTabs();
+    void showList();
+    void showBook();
+    void showCommands();
+
     void setUpWindow();
     void onCommand(const QString& label);
     void onRowChanged(int row);
+    void onTabChosen(int position);
     int chooseWidthUnits() const;
-    QString catalogueFileName() const;
-    void enableAddCommands();
 
     StartHooks hooks_;
-    storage::StorageSession session_{storage::os::realFileSystem()};
-    catalogue::BookRecord MOV_;
-    storage::DeclaredFile REELVARIUM_;
-    catalogue::CatalogueLists lists_;
-    catalogue::ActiveList active_{lists_};
+    storage::StorageSession session_;
+    catalogue::OpenCatalogue catalogue_{session_.files()};
     ColonCaptions FC_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<ListTextModel> listModel_;
     std::unique_ptr<ListTextModel> categoryModel_;
     std::unique_ptr<ListTextModel> authorModel_;
+    // While an action runs, what it changed is gathered here and shown once at its end.
+    int performing_ = 0;
+    unsigned pending_ = 0;
+    std::size_t shownCategories_ = 0;
+    std::size_t shownAuthors_ = 0;
     bool ended_ = false;
 };
 

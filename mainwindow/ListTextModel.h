@@ -23,6 +23,12 @@ public:
 
     void beginChange() { beginResetModel(); }
     void endChange() { endResetModel(); }
+    // The list has changed under the model (between two user actions): every view reads it
+    // again.
+    void refresh() {
+        beginResetModel();
+        endResetModel();
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

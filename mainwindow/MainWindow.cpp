@@ -1,10 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
 #include "catalogue/BookRecord.h"
-#include "catalogue/Picture.h"
-#include "catalogue/TextDate.h"
 #include "catalogue/Windows1252.h"
 #include "mainwindow/Resolution.h"
+#include "mainwindow/editing/EntryFields.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/layout/MenuBarLayout.h"
 #include "mainwindow/secondary/MakerSettings.h"
@@ -15,8 +14,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -41,20 +42,6 @@ QString fromBytes(std::string_view bytes) {
     return QString::fromStdString(catalogue::windows1252ToUtf8(bytes));
 }
 
-template <std::size_t N> QString textOf(const catalogue::FixedString<N>& field) {
-    return fromBytes(field.trimmed());
-}
-
-QString amountOf(const catalogue::Decimal72& field) {
-    static const auto picture = catalogue::numberPicture("N$9.2B");
-    const auto value = field.get();
-    if (!picture.ok() || !value.ok()) {
-        return {};
-    }
-    return QString::fromStdString(catalogue::formatNumber(picture.value(), value.value()))
-        .trimmed();
-}
-
 // The picture box shows its picture unscaled and centred in a box of 60 by 80 units.
 constexpr QSize kPictureBox(60, 80);
 
@@ -70,11 +57,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(client);
     controls_ = std::make_unique<platform::ControlTable>(client, mainWindowControlSpecs(),
                                                          platform::DialogUnits(font()));
+    entryFields_ = std::make_unique<editing::EntryFields>(*controls_);
     levelCaptions();
     buildMenuBar();
     // The maker's item names the maker the program was built for.
     action(u"?QUILLONSOFTWARE")->setText(secondary::makerMenuText());
     connectCommands();
+    connectBrowseControls();
+    focusTimer_.setInterval(200);
     resizeToUnits(kDesignWidth, kDesignHeight);
 }
 
@@ -178,6 +168,49 @@ void MainWindow::connectCommands() {
                     [this, label] { emit commandChosen(label); });
             refreshCommand(label);
         }
+    }
+}
+
+void MainWindow::connectBrowseControls() {
+    connect(sheet(), &QTabWidget::currentChanged, this,
+            [this](int index) { emit tabChosen(index + 1); });
+    if (QButtonGroup* letters = controls_->optionGroup(u"?LETTER")) {
+        connect(letters, &QButtonGroup::idClicked, this,
+                [this](int id) { emit letterChosen(id + 1); });
+    }
+    if (auto* byAuthor = controls_->get<QCheckBox>(u"?LISTBYSTARS")) {
+        connect(byAuthor, &QCheckBox::clicked, this,
+                [this](bool checked) { emit sortOrderChosen(checked); });
+    }
+    list()->installEventFilter(this);
+}
+
+// Insert and Delete on the list act as the Book menu's New and Delete; Enter does nothing.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            switch (key->key()) {
+            case Qt::Key_Insert:
+                triggerIfEnabled(u"?REELNEW");
+                return true;
+            case Qt::Key_Delete:
+                triggerIfEnabled(u"?REELDELETE");
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::triggerIfEnabled(QStringView label) {
+    if (QAction* item = action(label); item != nullptr && item->isEnabled()) {
+        item->trigger();
     }
 }
 
@@ -294,6 +327,35 @@ void MainWindow::selectTab(int position) {
     tabs->setCurrentIndex(position - 1);
 }
 
+void MainWindow::showTabs(const QStringList& captions, int selected) {
+    QTabWidget* tabs = sheet();
+    const QSignalBlocker blocker(tabs);
+    const int wanted = std::max<int>(1, static_cast<int>(captions.size()));
+    while (tabs->count() > wanted) {
+        QWidget* page = tabs->widget(tabs->count() - 1);
+        tabs->removeTab(tabs->count() - 1);
+        delete page;
+    }
+    while (tabs->count() < wanted) {
+        addCategoryTab(tabs->count() + 47, QString());
+    }
+    // The ALL tab keeps its caption and label from the layout.
+    for (int i = 1; i < wanted; ++i) {
+        QWidget* page = tabs->widget(i);
+        const QString& caption = captions[i];
+        page->setAccessibleName(caption);
+        tabs->setTabText(i, QString(caption).replace(u'&', QStringLiteral("&&")));
+    }
+    tabs->setCurrentIndex(std::clamp(selected, 1, wanted) - 1);
+}
+
+void MainWindow::showSortByAuthor(bool byAuthor) {
+    if (auto* box = controls_->get<QCheckBox>(u"?LISTBYSTARS")) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(byAuthor);
+    }
+}
+
 void MainWindow::setDropLists(QAbstractItemModel* categories, QAbstractItemModel* authors) {
     auto attach = [](QComboBox* combo, QAbstractItemModel* model) {
         if (combo == nullptr) {
@@ -309,35 +371,7 @@ void MainWindow::setDropLists(QAbstractItemModel* categories, QAbstractItemModel
 }
 
 void MainWindow::showBook(const catalogue::BookRecord& book) {
-    auto setEntry = [this](QStringView label, const QString& text) {
-        if (auto* entry = controls_->get<QLineEdit>(label)) {
-            entry->setText(text);
-            entry->setCursorPosition(0);
-        } else if (auto* combo = controls_->get<QComboBox>(label)) {
-            combo->setEditText(text);
-            if (combo->lineEdit() != nullptr) {
-                combo->lineEdit()->setCursorPosition(0);
-            }
-        }
-    };
-    setEntry(u"?MOV:TITLE", textOf(book.TITLE));
-    setEntry(u"?MOV:CATEGORY", textOf(book.CATEGORY));
-    setEntry(u"?MOV:AUTHOR", textOf(book.AUTHOR));
-    setEntry(u"?MOV:REVIEW", textOf(book.REVIEW));
-    setEntry(u"?MOV:LOCATION", textOf(book.LOCATION));
-    setEntry(u"?MOV:LENGTH", textOf(book.LENGTH));
-    setEntry(u"?MOV:EDITION", textOf(book.EDITION));
-    setEntry(u"?MOV:VALUE", amountOf(book.VALUE));
-    setEntry(u"?MOV:ISBN", textOf(book.ISBN));
-    setEntry(u"?MOV:COPYDATE", textOf(book.COPYDATE));
-    setEntry(u"?MOV:PRINTDATE", textOf(book.PRINTDATE));
-    setEntry(u"?MOV:CUSTOM1", textOf(book.CUSTOM1));
-    setEntry(u"?MOV:PUBLISHER", textOf(book.PUBLISHER));
-    setEntry(u"?MOV:CUSTOM2", textOf(book.CUSTOM2));
-    setEntry(u"?MOV:CONDITION", textOf(book.CONDITION));
-    setEntry(u"?MOV:BUYPRICE", amountOf(book.BUYPRICE));
-    setEntry(u"?MOV:RATING", textOf(book.RATING));
-    setEntry(u"?MOV:BUYDATE", QString::fromStdString(catalogue::showTextDate(book.BUYDATE)));
+    entryFields_->show(book);
 }
 
 void MainWindow::clearBook() {
@@ -390,6 +424,17 @@ void MainWindow::showPicture(const QString& graphicFile) {
     box->setPixmap(pixmap);
     const QRect place = controls_->currentPlace(u"?IMAGE");
     controls_->place(u"?IMAGE", QRect(place.topLeft(), kPictureBox));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            focusTimer_.start();
+        } else {
+            focusTimer_.stop();
+        }
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

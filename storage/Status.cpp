@@ -45,12 +45,16 @@ std::string_view errorText(int code) {
     return {};
 }
 
+std::string systemErrorText(int systemError) {
+    return std::strerror(systemError);
+}
+
 std::string errorDescription(int code) {
     if (code == error::kNone) {
         return {};
     }
     const std::string_view fixed = errorText(code);
-    return fixed.empty() ? std::string(std::strerror(code)) : std::string(fixed);
+    return fixed.empty() ? systemErrorText(code) : std::string(fixed);
 }
 
 std::string statusText(const Status& status) {
@@ -60,7 +64,7 @@ std::string statusText(const Status& status) {
     }
     if (status.systemError != 0) {
         text += ": ";
-        text += std::strerror(status.systemError);
+        text += systemErrorText(status.systemError);
     }
     return text + ")";
 }

@@ -119,6 +119,9 @@ struct Status {
     }
 };
 
+// What the system says about one of its error numbers ("Input/output error").
+std::string systemErrorText(int systemError);
+
 // What an error code means in words: the file interface's own text ("Record Not Found", "Path
 // Not Found" for 3) or, for an operating-system error number without one, the system's
 // description ("No space left on device"); empty for 0.

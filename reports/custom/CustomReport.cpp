@@ -243,9 +243,18 @@ std::vector<std::string> customRangeValues(storage::FileInterface& files,
     BindingScope scope;
     scope.bindRecord(catalogue::kReelvarium, catalogue::recordBytes(MOV));
     const auto bound = scope.find(field->label);
+    // One transaction over the read, so that the list is of one state of the catalogue.
+    storage::DeclaredFile* const tables[] = {&table};
+    if (!bound || !files.logout(1, tables).ok()) {
+        if (failed != nullptr) {
+            *failed = true;
+        }
+        return values;
+    }
     BookView view(files, table);
     // Record order: the header record is passed over by the view itself.
-    if (!bound || !view.setOrder("").ok() || !view.open()) {
+    if (!view.setOrder("").ok() || !view.open()) {
+        (void)files.commit();
         if (failed != nullptr) {
             *failed = true;
         }
@@ -265,6 +274,9 @@ std::vector<std::string> customRangeValues(storage::FileInterface& files,
         }
     }
     view.close();
+    if (!files.commit().ok() && failed != nullptr) {
+        *failed = true;
+    }
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return values;

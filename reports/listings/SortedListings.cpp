@@ -95,7 +95,10 @@ ReportBand footer(int y, int height) {
 // The heading: its text and, when the listing names one, the caption that follows it.
 void addHeading(ReportBand& header, const QString& words, QPoint at, const std::string& caption,
                 QPoint captionAt, int pointSize = 16) {
-    ReportItem heading = text(words, QRect(at, QSize(2615, 271)), pointSize, true, true);
+    // A heading without a caption after it ("Shelvarium sorted by - Date Given") has the rest
+    // of the header's width, so that its words are not cut off.
+    const int width = caption.empty() ? header.place.width() - at.x() : 2615;
+    ReportItem heading = text(words, QRect(at, QSize(width, 271)), pointSize, true, true);
     heading.font.colour = kDarkRed;
     header.items.push_back(heading);
     if (!caption.empty()) {

@@ -1,7 +1,5 @@
 #include "storage/driver/LastError.h"
 
-#include <cstring>
-
 namespace shv::storage {
 
 void LastError::record(Status status, std::string_view fileName) {
@@ -16,7 +14,7 @@ void LastError::record(Status status, std::string_view fileName) {
         // Without a file name the engine cannot point at a file; a refused system call is what
         // the system said about it.
         if (status.systemError != 0) {
-            fileErrorText_.assign(std::strerror(status.systemError));
+            fileErrorText_.assign(systemErrorText(status.systemError));
         } else {
             fileErrorText_.assign(fileName.empty() ? std::string_view("File Driver Error")
                                                    : kCorruptionMessage);

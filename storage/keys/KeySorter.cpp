@@ -15,7 +15,9 @@ constexpr std::size_t kMaxBuffer = std::size_t{1} << 20;
 
 } // namespace
 
-KeySorter::KeySorter(KeySorterOptions options) : options_(std::move(options)) {
+KeySorter::KeySorter(KeySorterOptions options)
+    : options_(std::move(options)),
+      fileSystem_(options_.fileSystem != nullptr ? *options_.fileSystem : os::realFileSystem()) {
     options_.mergeWidth = std::max<std::size_t>(options_.mergeWidth, 2);
 }
 
@@ -80,7 +82,7 @@ Status KeySorter::spill() {
     }
     batch_.sort();
     RunFile run;
-    if (Status status = run.create(directory_, bufferSize()); !status) {
+    if (Status status = run.create(fileSystem_, directory_, bufferSize()); !status) {
         return status;
     }
     for (std::size_t index = 0; index < batch_.size(); ++index) {
@@ -114,7 +116,7 @@ Status KeySorter::mergePasses() {
             return status;
         }
         RunFile merged;
-        if (Status status = merged.create(directory_, bufferSize()); !status) {
+        if (Status status = merged.create(fileSystem_, directory_, bufferSize()); !status) {
             return status;
         }
         SortItem item;

@@ -22,6 +22,9 @@ struct KeySorterOptions {
     std::filesystem::path temporaryDirectory;
     // How many runs one merge reads at once; more runs are merged in passes first.
     std::size_t mergeWidth = 32;
+    // The file system the runs go through; none means the real one. A test gives one that
+    // fails, to show what a failure while spilling does.
+    os::FileSystem* fileSystem = nullptr;
 };
 
 // The sorter of a key build: takes (key value, record id) items in any order and gives them back
@@ -60,6 +63,7 @@ private:
     std::vector<RunFile> runs_;
     RunMerger merger_;
     std::filesystem::path directory_;
+    os::FileSystem& fileSystem_;
     std::size_t itemCount_ = 0;
     std::size_t spilledRuns_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "storage/container/ByteOrder.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -95,16 +96,25 @@ Status temporaryFileFailure(int systemError) {
 }
 
 RunFile::RunFile(RunFile&& other) noexcept
-    : path_(std::move(other.path_)), stream_(std::exchange(other.stream_, nullptr)) {
+    : fileSystem_(other.fileSystem_), path_(std::move(other.path_)), file_(std::move(other.file_)),
+      buffer_(std::move(other.buffer_)), used_(std::exchange(other.used_, 0)),
+      position_(std::exchange(other.position_, 0)),
+      fileOffset_(std::exchange(other.fileOffset_, 0)), length_(std::exchange(other.length_, 0)) {
     other.path_.clear();
 }
 
 RunFile& RunFile::operator=(RunFile&& other) noexcept {
     if (this != &other) {
         remove();
+        fileSystem_ = other.fileSystem_;
         path_ = std::move(other.path_);
         other.path_.clear();
-        stream_ = std::exchange(other.stream_, nullptr);
+        file_ = std::move(other.file_);
+        buffer_ = std::move(other.buffer_);
+        used_ = std::exchange(other.used_, 0);
+        position_ = std::exchange(other.position_, 0);
+        fileOffset_ = std::exchange(other.fileOffset_, 0);
+        length_ = std::exchange(other.length_, 0);
     }
     return *this;
 }
@@ -113,97 +123,149 @@ RunFile::~RunFile() {
     remove();
 }
 
-void RunFile::closeStream() {
-    if (stream_ != nullptr) {
-        std::fclose(stream_);
-        stream_ = nullptr;
-    }
+void RunFile::close() {
+    file_.reset();
+    std::vector<std::uint8_t>().swap(buffer_); // the buffer's memory goes back to the budget
+    used_ = 0;
+    position_ = 0;
 }
 
 void RunFile::remove() {
-    closeStream();
+    close();
     if (!path_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
+        // A run that cannot be removed is left to the sweep of the next build.
+        (void)fileSystem_->remove(path_);
         path_.clear();
     }
 }
 
-Status RunFile::openStream(const char* mode, std::size_t bufferSize) {
-    errno = 0;
-    stream_ = std::fopen(path_.c_str(), mode);
-    if (stream_ == nullptr) {
-        return temporaryFileFailure(errno);
-    }
-    // stdio then allocates a buffer of that size itself.
-    std::setvbuf(stream_, nullptr, _IOFBF, bufferSize);
-    return Status::success();
-}
-
-Status RunFile::create(const std::filesystem::path& directory, std::size_t bufferSize) {
+Status RunFile::create(os::FileSystem& fileSystem, const std::filesystem::path& directory,
+                       std::size_t bufferSize) {
     remove();
+    fileSystem_ = &fileSystem;
+    constexpr os::OpenMode kMode =
+        os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyAll);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        path_ = directory / uniqueName();
-        // "x": fail rather than share a file that already exists.
-        Status status = openStream("wbx", bufferSize);
-        if (status) {
-            return status;
+        const std::string path = (directory / uniqueName()).string();
+        // Names carry the process and a random tag; one that exists all the same belongs to
+        // somebody else and is never emptied.
+        if (fileSystem.exists(path)) {
+            continue;
         }
-        path_.clear();
-        if (status.error != EEXIST) {
-            return status;
+        if (int e = fileSystem.create(path, kMode, file_); e != 0) {
+            return Status::failure(e);
         }
+        path_ = path;
+        buffer_.resize(bufferSize);
+        used_ = 0;
+        fileOffset_ = 0;
+        length_ = 0;
+        return Status::success();
     }
     return Status::failure(error::kFileSystemError);
+}
+
+// The buffered bytes go to the file; a write that moves fewer bytes without an error counts as
+// error 5, as for every engine file.
+Status RunFile::writeOut() {
+    if (used_ == 0) {
+        return Status::success();
+    }
+    const os::IoResult result = file_->writeAt(fileOffset_, buffer_.data(), used_);
+    if (!result.ok()) {
+        return Status::failure(result.error);
+    }
+    if (result.bytes != used_) {
+        return Status::failure(error::kAccessDenied);
+    }
+    fileOffset_ += used_;
+    used_ = 0;
+    return Status::success();
 }
 
 Status RunFile::write(std::span<const std::uint8_t> keyValue, std::uint32_t recordId) {
     std::array<std::uint8_t, kItemHeaderSize> header{};
     byteorder::storeLe32(header, 0, static_cast<std::uint32_t>(keyValue.size()));
     byteorder::storeLe32(header, 4, recordId);
-    errno = 0;
-    if (std::fwrite(header.data(), 1, header.size(), stream_) != header.size() ||
-        (!keyValue.empty() &&
-         std::fwrite(keyValue.data(), 1, keyValue.size(), stream_) != keyValue.size())) {
-        return temporaryFileFailure(errno);
+    for (std::span<const std::uint8_t> bytes : {std::span<const std::uint8_t>(header), keyValue}) {
+        while (!bytes.empty()) {
+            if (used_ == buffer_.size()) {
+                if (Status status = writeOut(); !status) {
+                    return status;
+                }
+            }
+            const std::size_t count = std::min(bytes.size(), buffer_.size() - used_);
+            std::copy_n(bytes.begin(), count, buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+            used_ += count;
+            bytes = bytes.subspan(count);
+        }
     }
     return Status::success();
 }
 
 Status RunFile::finishWriting() {
-    errno = 0;
-    // A full disk often shows only when the buffer is written out.
-    const bool failed = std::fflush(stream_) != 0 || std::ferror(stream_) != 0;
-    const int systemError = errno;
-    const bool closeFailed = std::fclose(stream_) != 0;
-    stream_ = nullptr;
-    if (failed || closeFailed) {
-        return temporaryFileFailure(failed ? systemError : errno);
+    const Status status = writeOut();
+    length_ = fileOffset_;
+    close();
+    return status;
+}
+
+Status RunFile::openForReading(std::size_t bufferSize) {
+    close();
+    constexpr os::OpenMode kMode =
+        os::OpenMode::of(os::OpenMode::kReadOnly, os::OpenMode::kDenyAll);
+    if (int e = fileSystem_->open(path_, kMode, file_); e != 0) {
+        return Status::failure(e);
+    }
+    buffer_.resize(bufferSize);
+    fileOffset_ = 0;
+    return Status::success();
+}
+
+// The next `count` bytes of the run, refilling the buffer as it empties.
+Status RunFile::take(std::uint8_t* out, std::size_t count) {
+    while (count > 0) {
+        if (position_ == used_) {
+            const std::size_t wanted = static_cast<std::size_t>(
+                std::min<std::uint64_t>(buffer_.size(), length_ - fileOffset_));
+            const os::IoResult result = file_->readAt(fileOffset_, buffer_.data(), wanted);
+            if (!result.ok()) {
+                return Status::failure(result.error);
+            }
+            if (result.bytes == 0) {
+                return Status::failure(error::kFileSystemError); // the run lost bytes
+            }
+            fileOffset_ += result.bytes;
+            used_ = result.bytes;
+            position_ = 0;
+        }
+        const std::size_t part = std::min(count, used_ - position_);
+        std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(position_), part, out);
+        position_ += part;
+        out += part;
+        count -= part;
     }
     return Status::success();
 }
 
-Status RunFile::openForReading(std::size_t bufferSize) {
-    closeStream();
-    return openStream("rb", bufferSize);
-}
-
 Status RunFile::read(SortItem& item, bool& done) {
-    std::array<std::uint8_t, kItemHeaderSize> header{};
-    errno = 0;
-    const std::size_t got = std::fread(header.data(), 1, header.size(), stream_);
-    if (got == 0 && std::feof(stream_) != 0 && std::ferror(stream_) == 0) {
+    if (fileOffset_ == length_ && position_ == used_) {
         done = true;
         return Status::success();
     }
-    if (got != header.size()) {
-        return temporaryFileFailure(errno);
+    std::array<std::uint8_t, kItemHeaderSize> header{};
+    if (Status status = take(header.data(), header.size()); !status) {
+        return status;
     }
     const std::uint32_t length = byteorder::loadLe32(header, 0);
+    const std::uint64_t left = length_ - fileOffset_ + (used_ - position_);
+    if (length > left) {
+        return Status::failure(error::kFileSystemError); // a damaged run: no such value follows
+    }
     item.recordId = byteorder::loadLe32(header, 4);
     item.keyValue.resize(length);
-    if (length != 0 && std::fread(item.keyValue.data(), 1, length, stream_) != length) {
-        return temporaryFileFailure(errno);
+    if (Status status = take(item.keyValue.data(), length); !status) {
+        return status;
     }
     done = false;
     return Status::success();

@@ -2,18 +2,24 @@
 
 #include "storage/Status.h"
 #include "storage/keys/SortItem.h"
+#include "storage/os/OsFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace shv::storage {
 
 // A temporary file holding one sorted run of build items, each stored as its key value length
-// and record id (u32 little-endian each) followed by the key value bytes. The file is removed
-// when the object is destroyed, whatever happened to it.
+// and record id (u32 little-endian each) followed by the key value bytes. It goes through the
+// engine's file system layer like every other engine file, so that tests can make its calls
+// fail. Reads and writes go through a buffer of the size given, allocated while the file is
+// being written or read. The file is removed when the object is destroyed, whatever happened
+// to it.
 class RunFile {
 public:
     RunFile() = default;
@@ -24,30 +30,41 @@ public:
     ~RunFile();
 
     // Creates a new file with a name of its own in `directory`, open for writing.
-    Status create(const std::filesystem::path& directory, std::size_t bufferSize);
+    Status create(os::FileSystem& fileSystem, const std::filesystem::path& directory,
+                  std::size_t bufferSize);
     Status write(std::span<const std::uint8_t> keyValue, std::uint32_t recordId);
-    // Ends the writing; the file is complete on disk only when this succeeds.
+    // Ends the writing and closes the file (a build can hold more runs than it may open
+    // files); the run is complete on disk only when this succeeds.
     Status finishWriting();
 
-    // Reads the run from its start.
+    // Opens the run again and reads it from its start.
     Status openForReading(std::size_t bufferSize);
-    // The next item, or `done` once the run is used up.
+    // The next item, or `done` once the run is used up. A run shorter than what was written
+    // is error 90.
     Status read(SortItem& item, bool& done);
 
     void remove();
-    const std::filesystem::path& path() const { return path_; }
+    const std::string& path() const { return path_; }
 
 private:
-    void closeStream();
-    Status openStream(const char* mode, std::size_t bufferSize);
+    Status writeOut();
+    Status take(std::uint8_t* out, std::size_t count);
+    void close();
 
-    std::filesystem::path path_;
-    std::FILE* stream_ = nullptr;
+    os::FileSystem* fileSystem_ = nullptr;
+    std::string path_;
+    std::unique_ptr<os::OsFile> file_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;         // writing: bytes waiting in the buffer; reading: bytes in it
+    std::size_t position_ = 0;     // reading: the next byte of the buffer to give
+    std::uint64_t fileOffset_ = 0; // where the next write or read of the file goes
+    std::uint64_t length_ = 0;     // the bytes of the finished run
 };
 
 // Removes the run files in `directory` that processes which no longer exist left behind (a
 // build that was killed), and nothing else: another live process's runs and files with other
-// names stay. Returns how many went.
+// names stay. Returns how many went. Listing a directory is no call of the engine's file system
+// layer (no engine file needs it), so this sweep asks the system directly.
 std::size_t removeLeftoverRunFiles(const std::filesystem::path& directory);
 
 // The error an I/O failure of a temporary file reports: 2 for a missing directory, 5 for a

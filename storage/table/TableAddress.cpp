@@ -1,5 +1,6 @@
 #include "storage/table/TableAddress.h"
 
+#include "storage/table/AsciiCase.h"
 #include "storage/table/Blanks.h"
 
 #include <filesystem>
@@ -29,7 +30,7 @@ std::string withExtension(std::string path) {
 UpperCaseTable defaultUpperCaseTable() {
     UpperCaseTable table{};
     for (std::size_t c = 0; c < table.size(); ++c)
-        table[c] = static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        table[c] = static_cast<std::uint8_t>(upperAscii(static_cast<char>(c)));
     return table;
 }
 

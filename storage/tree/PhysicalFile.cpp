@@ -237,6 +237,46 @@ Status PhysicalFile::refreshFromDisk() {
     return Status::success();
 }
 
+Status PhysicalFile::recover(const FileHeader& disk) {
+    return recoverLog(*this, *this, disk);
+}
+
+void PhysicalFile::dropPages() {
+    cache_.clear();
+}
+
+void PhysicalFile::takeRecoveredHeader(const FileHeader& header, const LogMap& map) {
+    takeHeader(header);
+    logMap_ = map;
+}
+
+Status PhysicalFile::findUnrefreshed(std::span<const std::uint8_t> key,
+                                     std::optional<Entry>& entry) {
+    const bool wasFresh = fresh_;
+    fresh_ = true; // the tree must not refresh the header from inside the refresh
+    const Status found = tree_.find(key, entry);
+    fresh_ = wasFresh;
+    return found;
+}
+
+Status PhysicalFile::holdWriterForRepair(bool& taken) {
+    taken = false;
+    if (share_ != ShareMode::kDenyWrite || writerLocked_) {
+        return Status::success();
+    }
+    if (Status s = lockWriter(); !s) {
+        return s;
+    }
+    taken = true;
+    return Status::success();
+}
+
+void PhysicalFile::releaseWriterAfterRepair(bool taken) {
+    if (taken) {
+        unlockWriter();
+    }
+}
+
 bool PhysicalFile::hasTree() const {
     return committed_.commitCounter != 0 || treeCreated_;
 }
@@ -256,8 +296,7 @@ void PhysicalFile::setRootNumber(std::int32_t number) {
 }
 
 std::uint64_t PhysicalFile::sourceAddress(std::uint64_t address) const {
-    auto it = logMap_.find(address);
-    return it == logMap_.end() ? address : it->second;
+    return logMap_.sourceOf(address);
 }
 
 Status PhysicalFile::readImage(std::int32_t number) {
@@ -267,10 +306,8 @@ Status PhysicalFile::readImage(std::int32_t number) {
     }
     // A page right after the one read before in its zone: a walk, so read on ahead.
     constexpr std::uint64_t kWalkBytesAhead = std::uint64_t{32} << 10;
-    const auto it = readAhead_.find(units);
-    const bool walking =
-        it != readAhead_.end() && std::int64_t{it->second.lastRead} + units == std::int64_t{number};
-    const std::uint64_t pagesAhead = walking ? kWalkBytesAhead / (units * format::kUnitSize) : 1;
+    const std::uint64_t pagesAhead =
+        readAhead_.walking(units, number) ? kWalkBytesAhead / (units * format::kUnitSize) : 1;
     return readCommitted(number, units, pagesAhead, pageImage_);
 }
 
@@ -457,35 +494,30 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
         // Pages of a pending log are read one by one through its map.
         return readBytes(sourceAddress(address), image, length, false);
     }
-    ReadAhead& ahead = readAhead_[units];
-    ahead.lastRead = number;
-    const bool held = ahead.counter == committed_.commitCounter && address >= ahead.address &&
-                      address + length <= ahead.address + ahead.bytes.size();
-    if (!held) {
-        const std::uint64_t zoneEnd =
-            std::uint64_t{committedZones_.end[units]} * format::kUnitSize + format::kHeaderSize;
-        const std::uint64_t pages =
-            zoneEnd <= address ? 1
-                               : std::clamp<std::uint64_t>((zoneEnd - address) / length, 1,
-                                                           std::max<std::uint64_t>(pagesAhead, 1));
-        if (pages == 1) {
-            return readBytes(address, image, length, false);
-        }
-        // What lies ahead may be missing in a damaged file: only this page must be there.
-        ahead.address = address;
-        ahead.counter = committed_.commitCounter;
-        std::size_t got = 0;
-        if (Status s = readBytes(address, ahead.bytes, pages * length, true, &got); !s) {
-            ahead.bytes.clear();
-            return s;
-        }
-        ahead.bytes.resize(got);
-        if (got < length) {
-            return Status::corrupt(status::kShortRead);
-        }
+    if (readAhead_.take(units, number, address, length, committed_.commitCounter, image)) {
+        return Status::success();
     }
-    const auto at = ahead.bytes.begin() + static_cast<std::ptrdiff_t>(address - ahead.address);
-    image.assign(at, at + static_cast<std::ptrdiff_t>(length));
+    const std::uint64_t zoneEnd =
+        std::uint64_t{committedZones_.end[units]} * format::kUnitSize + format::kHeaderSize;
+    const std::uint64_t pages =
+        zoneEnd <= address ? 1
+                           : std::clamp<std::uint64_t>((zoneEnd - address) / length, 1,
+                                                       std::max<std::uint64_t>(pagesAhead, 1));
+    if (pages == 1) {
+        return readBytes(address, image, length, false);
+    }
+    // What lies ahead may be missing in a damaged file: only this page must be there.
+    std::vector<std::uint8_t>& ahead = readAhead_.refill(units, address, committed_.commitCounter);
+    std::size_t got = 0;
+    if (Status s = readBytes(address, ahead, pages * length, true, &got); !s) {
+        ahead.clear();
+        return s;
+    }
+    ahead.resize(got);
+    if (got < length) {
+        return Status::corrupt(status::kShortRead);
+    }
+    image.assign(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(length));
     return Status::success();
 }
 

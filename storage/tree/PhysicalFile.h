@@ -5,14 +5,19 @@
 #include "storage/container/ZoneTable.h"
 #include "storage/os/OsFile.h"
 #include "storage/tree/EntryTree.h"
+#include "storage/tree/LogMap.h"
 #include "storage/tree/PageCache.h"
 #include "storage/tree/PageStore.h"
+#include "storage/tree/ReadAhead.h"
+#include "storage/tree/Recovery.h"
 #include "storage/tree/ShareMode.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,12 +31,32 @@ class PhysicalFileRegistry;
 // transaction membership. Every table opened on the same path shares it (see
 // PhysicalFileRegistry). One operation at a time runs on it:
 //
-//   beginOperation(write) -> tree searches and changes (the header is refreshed on the first
-//   page access) -> endOperation() (commits unless a transaction is open, releases locks).
+//                 beginOperation(false)              first page access
+//     idle ----------------------------> reading ------------------------> reading, fresh
+//      ^  \                                                                 (header read,
+//      |   \ beginOperation(true)                                           reader lock)
+//      |    v                             first page access
+//      |   writing ---------------------------------------------------> writing, fresh
+//      |                                                                (writer lock; a
+//      |   endOperation(): commit when something changed (phase 1:      pending log is
+//      |   all-readers lock, log written and flushed, header pointed    repaired first)
+//      +-- at it; phase 2: pages home, header reset), locks released,
+//          header no longer fresh. In a transaction the file stays writing and the
+//          transaction list runs the two phases (Transaction.h).
 //
-// A write error during a commit is remembered: further writes are skipped until the next
-// commit starts, and the commit drops all changes of the file.
-class PhysicalFile final : public PageStore, public PageMover {
+// Locks by sharing mode: shared opens take a reader slot while reading and the writer byte
+// while writing; deny-write and exclusive opens take none for an operation (nobody else
+// writes). A commit takes the all-readers range except in exclusive mode.
+//
+// Damage (markDamaged) ends the diagram: every later call reports it until the file is closed.
+//
+// A failed write or flush is remembered (writeError()): every later write and flush is skipped
+// with that error, so a commit stops at its first failing write and drops all changes of the
+// file (the log protocol keeps the file on disk as it was, or complete for recovery). The error
+// is forgotten only once the committed state has been read again from disk (the next
+// operation's refresh, which repairs a pending log first) and when the next commit starts; so a
+// retry after the disk has room again works from what is really on disk.
+class PhysicalFile final : public PageStore, public PageMover, private RecoveryTarget {
 public:
     PhysicalFile(PhysicalFileRegistry& registry, std::string path,
                  std::unique_ptr<os::OsFile> handle, os::OpenMode mode);
@@ -146,7 +171,13 @@ public:
     const ZoneTable& zones() const { return zones_; }
 
 private:
-    friend class Recovery;
+    // RecoveryTarget: what the recovery of a pending log changes here (Recovery.h).
+    void dropPages() override;
+    void takeRecoveredHeader(const FileHeader& header, const LogMap& map) override;
+    void setRecoveryPending(bool pending) override { recoveryPending_ = pending; }
+    Status findUnrefreshed(std::span<const std::uint8_t> key, std::optional<Entry>& entry) override;
+    Status holdWriterForRepair(bool& taken) override;
+    void releaseWriterAfterRepair(bool taken) override;
 
     Status readHeaderFromDisk(FileHeader& header, bool& newFile);
     Status refreshFromDisk();
@@ -187,8 +218,8 @@ private:
     ZoneTable zones_;      // the placement of pages in memory
     ZoneTable committedZones_;
     PageCache cache_;
-    std::map<std::uint64_t, std::uint64_t> logMap_; // own address -> log address
-    std::vector<std::uint8_t> pageImage_;           // the last page image read, its buffer reused
+    LogMap logMap_; // where a pending log holds the pages a reader reads through it
+    std::vector<std::uint8_t> pageImage_; // the last page image read, its buffer reused
     std::int32_t nextTemporary_ = -1;
     std::uint32_t readerSlot_ = 0;
 
@@ -215,18 +246,7 @@ private:
     // moved page) or with only child numbers changed (the parent of a moved page). Each
     // leaves this map for the cache when the tree needs it as a page.
     std::map<std::int32_t, std::vector<std::uint8_t>> changedImages_;
-    // Committed pages read ahead, per zone (from `address` on), for the reads that go through
-    // a zone in order: a zone making room at a commit moves its pages one after another from
-    // its start, and a walk in record order reads rows that lie mostly one after another. The
-    // bytes stand for the committed file of commit counter `counter` only; any commit (this
-    // process's or another's) or recovery changes the counter and so retires them.
-    struct ReadAhead {
-        std::uint64_t address = 0;
-        std::uint32_t counter = 0;
-        std::int32_t lastRead = -1; // the page of this zone read last, for telling a walk
-        std::vector<std::uint8_t> bytes;
-    };
-    std::map<std::uint32_t, ReadAhead> readAhead_; // by zone
+    ReadAhead readAhead_; // committed pages read ahead, per zone
     bool placing_ = false;
     std::size_t pagesToPlace_ = 0; // about how many slots the placing commit gives
 

@@ -11,6 +11,8 @@
 // map; a writer copies every logged item home, flushes, then resets the log pointers with a
 // new commit count and flushes again. Incomplete: roll back. The header at offset 0 stands; a
 // writer resets its log pointers with a new commit count.
+#include "storage/tree/Recovery.h"
+
 #include "storage/container/ByteOrder.h"
 #include "storage/tree/CommitCounter.h"
 #include "storage/tree/Locks.h"
@@ -24,26 +26,27 @@
 
 namespace shv::storage {
 
+namespace {
+
 // Walks the log and runs the transaction check on behalf of one physical file.
 class Recovery {
 public:
-    explicit Recovery(PhysicalFile& file) : file_(file) {}
+    Recovery(PhysicalFile& file, RecoveryTarget& target) : file_(file), target_(target) {}
 
     Status run(const FileHeader& disk) {
-        std::map<std::uint64_t, std::uint64_t> map;
+        LogMap map;
         std::optional<FileHeader> logged;
         bool complete = walk(disk, map, logged);
         if (complete) {
             complete = transactionComplete(*logged, map);
         }
-        file_.cache_.clear();
+        target_.dropPages();
         if (complete) {
-            return file_.writeMode_ ? rollForward(*logged, map) : readThrough(*logged, map);
+            return file_.inWriteMode() ? rollForward(*logged, map) : readThrough(*logged, map);
         }
-        file_.takeHeader(disk);
-        file_.logMap_.clear();
-        if (!file_.writeMode_) {
-            file_.recoveryPending_ = true;
+        target_.takeRecoveredHeader(disk, LogMap{});
+        if (!file_.inWriteMode()) {
+            target_.setRecoveryPending(true);
             return Status::success();
         }
         FileHeader reset = disk;
@@ -51,8 +54,7 @@ public:
     }
 
 private:
-    bool walk(const FileHeader& disk, std::map<std::uint64_t, std::uint64_t>& map,
-              std::optional<FileHeader>& logged) {
+    bool walk(const FileHeader& disk, LogMap& map, std::optional<FileHeader>& logged) {
         std::uint64_t at = disk.logStart;
         const std::uint64_t end = disk.logEnd;
         std::vector<std::uint8_t> item;
@@ -77,25 +79,19 @@ private:
                        (own - format::kHeaderSize) % format::kUnitSize != 0) {
                 return false; // no page lives there: the log is not one this engine wrote
             }
-            map[own] = at; // a later copy of the same address wins
+            map.add(own, at); // a later copy of the same address wins
             at += format::roundedSize(stored);
         }
         return at == end && logged.has_value();
     }
 
     // Reads the logged tree through the log map (the header of the log in force meanwhile).
-    bool transactionComplete(const FileHeader& logged,
-                             const std::map<std::uint64_t, std::uint64_t>& map) {
-        file_.cache_.clear();
-        file_.takeHeader(logged);
-        file_.logMap_ = map;
-        const bool wasFresh = file_.fresh_;
-        file_.fresh_ = true; // the tree must not refresh the header from inside the refresh
+    bool transactionComplete(const FileHeader& logged, const LogMap& map) {
+        target_.dropPages();
+        target_.takeRecoveredHeader(logged, map);
         std::optional<Entry> marker;
         const std::uint8_t markerKey[] = {0xFF};
-        const Status found = file_.tree_.find(markerKey, marker);
-        file_.fresh_ = wasFresh;
-        if (!found) {
+        if (!target_.findUnrefreshed(markerKey, marker)) {
             return false;
         }
         if (!marker) {
@@ -145,22 +141,18 @@ private:
         return holds;
     }
 
-    Status readThrough(const FileHeader& logged,
-                       const std::map<std::uint64_t, std::uint64_t>& map) {
-        file_.takeHeader(logged);
-        file_.logMap_ = map;
-        file_.recoveryPending_ = true;
+    Status readThrough(const FileHeader& logged, const LogMap& map) {
+        target_.takeRecoveredHeader(logged, map);
+        target_.setRecoveryPending(true);
         return Status::success();
     }
 
-    Status rollForward(const FileHeader& logged,
-                       const std::map<std::uint64_t, std::uint64_t>& map) {
-        file_.logMap_.clear();
-        const bool lockHere = file_.share_ == ShareMode::kDenyWrite;
-        if (lockHere) {
-            if (Status s = file_.lockWriter(); !s) {
-                return s;
-            }
+    Status rollForward(const FileHeader& logged, const LogMap& map) {
+        // The copies are read from the log directly; nothing reads through the map now.
+        target_.takeRecoveredHeader(logged, LogMap{});
+        bool lockTaken = false;
+        if (Status s = target_.holdWriterForRepair(lockTaken); !s) {
+            return s;
         }
         Status s;
         std::vector<std::uint8_t> item;
@@ -189,19 +181,15 @@ private:
             FileHeader done = logged;
             s = finish(done);
         }
-        if (lockHere) {
-            file_.unlockWriter();
-        }
+        target_.releaseWriterAfterRepair(lockTaken);
         return s;
     }
 
     // Log pointers to the logical end, a new commit count, written and flushed.
     Status finish(FileHeader& header) {
-        const bool lockHere = file_.share_ == ShareMode::kDenyWrite && !file_.writerLocked_;
-        if (lockHere) {
-            if (Status s = file_.lockWriter(); !s) {
-                return s;
-            }
+        bool lockTaken = false;
+        if (Status s = target_.holdWriterForRepair(lockTaken); !s) {
+            return s;
         }
         header.logStart = static_cast<std::uint32_t>(header.logicalEnd());
         header.logEnd = header.logStart;
@@ -210,22 +198,22 @@ private:
         if (s) {
             s = file_.flush();
         }
-        if (lockHere) {
-            file_.unlockWriter();
-        }
+        target_.releaseWriterAfterRepair(lockTaken);
         if (s) {
-            file_.takeHeader(header);
-            file_.logMap_.clear();
-            file_.recoveryPending_ = false;
+            target_.takeRecoveredHeader(header, LogMap{});
+            target_.setRecoveryPending(false);
         }
         return s;
     }
 
     PhysicalFile& file_;
+    RecoveryTarget& target_;
 };
 
-Status PhysicalFile::recover(const FileHeader& disk) {
-    return Recovery(*this).run(disk);
+} // namespace
+
+Status recoverLog(PhysicalFile& file, RecoveryTarget& target, const FileHeader& disk) {
+    return Recovery(file, target).run(disk);
 }
 
 } // namespace shv::storage

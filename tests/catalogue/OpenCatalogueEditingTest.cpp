@@ -272,5 +272,76 @@ TEST(OpenCatalogueFailedSaveTest, AFailedWriteRollsBackAndKeepsTheTypedValues) {
     reader.files().close(table);
 }
 
+// A catalogue behind a file system that fails chosen writes.
+class OpenCatalogueFailingWrites : public ::testing::Test {
+protected:
+    OpenCatalogueFailingWrites() { memory.makeDirectory("/books"); }
+
+    void open(const std::vector<BookRecord>& books) {
+        BookRecord MOV;
+        storage::DeclaredFile table;
+        declareReelvarium(table, MOV, "/books/Home.shv");
+        ASSERT_TRUE(createCatalogueFile(session.files(), table, MOV).ok());
+        ASSERT_EQ(session.files().open(table, kCatalogueOpenMode).error, 0);
+        for (const BookRecord& record : books) {
+            MOV = record;
+            ASSERT_EQ(session.files().add(table).error, 0);
+        }
+        ASSERT_EQ(session.files().close(table).error, 0);
+        catalogue.setObserver(&observer);
+        catalogue.setFileName("/books/Home.shv");
+        ASSERT_TRUE(catalogue.OPENREELVARIUM().loaded());
+    }
+    void failNextWrites() {
+        faulty.failFrom(storage::os::FaultyCall::kWrite,
+                        faulty.calls(storage::os::FaultyCall::kWrite) + 1, 28);
+    }
+    std::vector<std::string> listed() const {
+        std::vector<std::string> texts;
+        for (std::size_t row = 1; row <= catalogue.ACT().records(); ++row) {
+            texts.push_back(catalogue.ACT().sortKeyAt(row)->text());
+        }
+        return texts;
+    }
+
+    storage::os::MemoryFileSystem memory;
+    storage::os::FaultyFileSystem faulty{memory};
+    storage::StorageSession session{faulty};
+    RecordingObserver observer;
+    OpenCatalogue catalogue{session.files()};
+};
+
+// Moving to another row saves the edit; when that save fails the user stays on the edited
+// book with the typed values, so that nothing typed is lost, and the next move saves it.
+TEST_F(OpenCatalogueFailingWrites, AFailedSaveOnLeavingTheRowKeepsTheEditedBookDisplayed) {
+    open({book("Emma", "Jane Austen"), book("Odes", "Keats")});
+    ASSERT_EQ(catalogue.selectedRow(), 1u);
+    const RecordPosition emma = catalogue.CURRENTPOINTER();
+    catalogue.beginEdit();
+    catalogue.MOV().TITLE = "Emma (annotated)";
+
+    failNextWrites();
+    catalogue.rowChange(2);
+    faulty.clearFaults();
+
+    ASSERT_FALSE(observer.errors.empty());
+    EXPECT_EQ(catalogue.selectedRow(), 1u);
+    EXPECT_EQ(catalogue.CURRENTPOINTER(), emma);
+    EXPECT_EQ(catalogue.MOV().TITLE.text(), "Emma (annotated)");
+    EXPECT_EQ(catalogue.CURRENTSORTKEY().text(), "Emma (Jane Austen)");
+    EXPECT_TRUE(catalogue.RECORDCHANGED());
+    EXPECT_TRUE(catalogue.commands().SAVE);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Emma (Jane Austen)", "Odes (Keats)"}));
+    EXPECT_EQ(catalogue.lists().UNDOQUEUE.records(), 0u);
+
+    observer.errors.clear();
+    catalogue.rowChange(2);
+    EXPECT_TRUE(observer.errors.empty());
+    EXPECT_EQ(listed(),
+              (std::vector<std::string>{"Emma (annotated) (Jane Austen)", "Odes (Keats)"}));
+    EXPECT_EQ(catalogue.selectedRow(), 2u);
+    EXPECT_EQ(catalogue.MOV().TITLE.text(), "Odes");
+}
+
 } // namespace
 } // namespace shv::catalogue::test

@@ -80,8 +80,8 @@ TEST_F(Startup, FirstStartWithExampleOpensAndRemembersItWithoutNotice) {
     // The first book in title order is displayed.
     EXPECT_EQ(window.selectedRow(), 1);
     EXPECT_EQ(entryText(window, "?MOV:TITLE"), QString("Emma"));
-    EXPECT_EQ(procedure.CURRENTSORTKEY.text(), "Emma (Jane Austen)");
-    EXPECT_EQ(procedure.LETTER, 'E' - 64);
+    EXPECT_EQ(procedure.catalogue().CURRENTSORTKEY().text(), "Emma (Jane Austen)");
+    EXPECT_EQ(procedure.catalogue().LETTER(), 'E' - 64);
 }
 
 TEST_F(Startup, RememberedCatalogueThatIsGoneLeavesAnEmptyWindowAndKeepsTheName) {
@@ -182,7 +182,7 @@ TEST_F(Startup, ExitClosesTheWindowAndTheCatalogue) {
     ASSERT_TRUE(exit->isEnabled());
     exit->trigger();
     EXPECT_FALSE(procedure.window().isVisible());
-    EXPECT_FALSE(procedure.REELVARIUM().state.has(storage::statebit::kOpen));
+    EXPECT_FALSE(procedure.catalogue().isOpen());
 }
 
 TEST_F(Startup, UndoAndSaveStartDisabled) {
@@ -245,7 +245,7 @@ TEST_F(Startup, ChoosingAnotherRowDisplaysThatBook) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(entryText(window, "?MOV:TITLE"), QString("Persuasion"));
     EXPECT_EQ(entryText(window, "?MOV:CATEGORY"), QString("Fiction"));
-    EXPECT_EQ(procedure.LETTER, 'P' - 64);
+    EXPECT_EQ(procedure.catalogue().LETTER(), 'P' - 64);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "reports/run/ReportRun.h"
 
 #include "RecordedPage.h"
+#include "catalogue/Decimal.h"
 #include "platform/RecordingMessagePresenter.h"
 #include "reports/ReportGlobals.h"
 #include "reports/demo/TitleListing.h"
+#include "reports/listings/SortedListings.h"
 #include "reports/run/ProgressWindow.h"
 #include "tests/catalogue/CatalogueFixture.h"
 
@@ -199,6 +201,62 @@ TEST_F(ReportRunTest, AFilterThatCannotBeParsedGivesTheViewError) {
     EXPECT_EQ(previews, 0);
     EXPECT_EQ(GLOBALRESPONSE, kResponseCancelled);
     EXPECT_EQ(usage().USED, 0);
+}
+
+// The value listing's totals block is rendered after the walk whether it completed or was
+// cancelled (then without a preview); a run whose page range was cancelled never walked and
+// renders none.
+TEST_F(ReportRunTest, TheValueListingRendersItsTotalsAfterACompletedOrCancelledWalk) {
+    std::vector<catalogue::BookRecord> books;
+    for (int i = 1; i <= 80; ++i) {
+        auto valued = book("Book " + std::to_string(i), "Author");
+        ASSERT_TRUE(valued.VALUE.set(catalogue::Decimal::fromUnits(100 * i, 2).value()).ok());
+        books.push_back(valued);
+    }
+    writeCatalogue(books);
+    declare();
+    ReportProcedure listing = sortedListing("JUSTVALUEREPORT", defaultFieldCaptions());
+    int totals = 0;
+    const auto renderTotals = listing.renderClosing;
+    ASSERT_TRUE(renderTotals);
+    listing.renderClosing = [&](ReportEngine& engine) {
+        ++totals;
+        return renderTotals(engine);
+    };
+    auto runValues = [&] {
+        ReportRun run({files(), REELVARIUM, MOV, nullptr}, listing, steps());
+        run.run();
+    };
+
+    runValues();
+    EXPECT_EQ(totals, 1);
+    EXPECT_EQ(previews, 1);
+
+    slices = 0;
+    cancelAfterSlices = 2; // after the first slice of 25 books
+    runValues();
+    EXPECT_EQ(totals, 2);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(GLOBALRESPONSE, kResponseCancelled);
+
+    cancelAfterSlices = 0;
+    range.PRINTOK = false;
+    runValues();
+    EXPECT_EQ(totals, 2);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(usage().USED, 0);
+}
+
+// With no book valued above zero the value listing has nothing to show: no page range is
+// asked for and no preview opens.
+TEST_F(ReportRunTest, AValueListingWithoutValuesShowsNoPreview) {
+    writeBooks(3);
+    const ReportProcedure listing = sortedListing("JUSTVALUEREPORT", defaultFieldCaptions());
+    ReportRun run({files(), REELVARIUM, MOV, nullptr}, listing, steps());
+    run.run();
+    EXPECT_EQ(pageRangeAsked, 0);
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(GLOBALRESPONSE, kResponseCancelled);
 }
 
 TEST(ProgressCount, TextsAfter1And10And500Books) {

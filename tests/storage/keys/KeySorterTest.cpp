@@ -1,5 +1,7 @@
 #include "storage/keys/KeySorter.h"
 
+#include "storage/os/FaultyFileSystem.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -267,6 +269,48 @@ TEST_F(KeySorterTest, FailedWriteIsReturnedAndLeavesNoFileBehind) {
     EXPECT_EQ(status.error, EFBIG);
     EXPECT_EQ(filesIn(directory), 0u);
     EXPECT_EQ(sorter.finish(), status);
+}
+
+// The runs go through the engine's file system layer: a refused create, write or read of a run
+// (a full disk, a failing device) is the sort's result, it sticks, and every run is removed.
+TEST_F(KeySorterTest, FailureOfARunFileCallIsReturnedAndRemovesEveryRun) {
+    struct Case {
+        const char* name;
+        os::FaultyCall call;
+        std::size_t number;
+        int error;
+    };
+    const auto items = randomItems(20000, false, 7);
+    for (const Case c : {Case{"FirstCreate", os::FaultyCall::kOpen, 1, error::kAccessDenied},
+                         Case{"LaterCreate", os::FaultyCall::kOpen, 3, ENOSPC},
+                         Case{"FirstWrite", os::FaultyCall::kWrite, 1, ENOSPC},
+                         Case{"LaterWrite", os::FaultyCall::kWrite, 5, EIO},
+                         Case{"MergeRead", os::FaultyCall::kRead, 2, EIO}}) {
+        SCOPED_TRACE(c.name);
+        os::FaultyFileSystem faulty(os::realFileSystem());
+        faulty.failCall(c.call, c.number, c.error);
+        KeySorterOptions options = spilling(8 << 10);
+        options.fileSystem = &faulty;
+        KeySorter sorter(options);
+        Status status;
+        for (const auto& item : items) {
+            if (status = sorter.add(item.keyValue, item.recordId); !status) {
+                break;
+            }
+        }
+        if (status) {
+            status = sorter.finish();
+        }
+        SortItem item;
+        bool done = false;
+        while (status && !done) {
+            status = sorter.next(item, done);
+        }
+        EXPECT_EQ(status.error, c.error);
+        EXPECT_GT(faulty.calls(c.call), c.number - 1) << "the runs went through the layer";
+        EXPECT_EQ(filesIn(directory), 0u);
+        EXPECT_EQ(sorter.next(item, done), status);
+    }
 }
 
 TEST_F(KeySorterTest, DamagedRunFailsTheMergeAndRemovesEveryRun) {

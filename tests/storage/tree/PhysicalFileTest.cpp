@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 #include "storage/container/ByteOrder.h"
+#include "storage/os/FaultyFileSystem.h"
 #include "storage/tree/Locks.h"
 #include "storage/tree/TreeStatus.h"
 
@@ -163,6 +164,42 @@ TEST_F(PhysicalFileTest, PageCacheTrimsCleanPagesOnly) {
     }
     (void)file->endOperation();
     EXPECT_LE(file->cachedPageCount(), PageCache::kAlwaysTrim + 4);
+}
+
+// The write error rule: the first failing write of a commit stops every later write and flush
+// of it (none reaches the system), the commit reports that error and drops its changes, and the
+// file stays as committed; the next operation reads the file again and a retry succeeds.
+TEST_F(PhysicalFileTest, AFailedWriteSkipsTheRestOfTheCommitAndARetryStartsFromTheDisk) {
+    os::FaultyFileSystem faulty(fs);
+    PhysicalFileRegistry faultyRegistry(faulty);
+    PhysicalFile* file = nullptr;
+    ASSERT_TRUE(faultyRegistry.acquire("/cat.shv", denyWrite(), true, file).ok());
+    ASSERT_TRUE(applyChanges(*file, {{"a", "one"}}).ok());
+    Model many;
+    for (int i = 0; i < 300; ++i) {
+        many[numberedKey(i)] = std::string(100, static_cast<char>('a' + i % 26));
+    }
+    constexpr int kNoSpace = 28;
+    for (const auto kind : {os::FaultyCall::kWrite, os::FaultyCall::kFlush}) {
+        const std::size_t writes = faulty.calls(os::FaultyCall::kWrite);
+        const std::size_t flushes = faulty.calls(os::FaultyCall::kFlush);
+        faulty.failCall(kind, faulty.calls(kind) + 1, kNoSpace); // that one call only
+        EXPECT_EQ(applyChanges(*file, many).error, kNoSpace);
+        faulty.clearFaults();
+        if (kind == os::FaultyCall::kWrite) {
+            EXPECT_EQ(faulty.calls(os::FaultyCall::kWrite), writes + 1) << "writes after it";
+        }
+        EXPECT_EQ(faulty.calls(os::FaultyCall::kFlush), flushes + (kind == os::FaultyCall::kFlush))
+            << "flushes after it";
+        EXPECT_EQ(readAll(*file), (Model{{"a", "one"}}));
+    }
+    ASSERT_TRUE(applyChanges(*file, many).ok());
+    many["a"] = "one";
+    EXPECT_EQ(readAll(*file), many);
+    ASSERT_TRUE(faultyRegistry.release(file).ok());
+    PhysicalFile* again = open();
+    EXPECT_EQ(readAll(*again), many);
+    expectSoundFile(*again);
 }
 
 TEST_F(PhysicalFileTest, ADamagedFileRefusesWorkAndCloseDropsItsChanges) {
