@@ -8,13 +8,26 @@ namespace shv::catalogue {
 
 namespace error = storage::error;
 
-QueueStatus INSERTQUEUE(CatalogueLists& lists, const BookRecord& MOV, RecordPosition position,
-                        bool LISTBYSTARS) {
+namespace {
+
+// Said when the list of books cannot be built (memory ran out): the list then lacks books or
+// their order, and the user is told so.
+constexpr std::string_view kCantListBooks = "Can't List Books";
+
+// ALLQUEUE's entry buffer for the book in the record buffer, stored at `position`.
+void fillAllEntry(CatalogueLists& lists, const BookRecord& MOV, RecordPosition position) {
     lists.ALL = AllEntry{};
     lists.ALL.CATEGORY = MOV.CATEGORY.view();
     lists.ALL.POINTER = position;
     lists.ALL.TITLEKEY = MOV.TITLEKEY.view();
     lists.ALL.STARKEY = MOV.AUTHORKEY.view();
+}
+
+} // namespace
+
+QueueStatus INSERTQUEUE(CatalogueLists& lists, const BookRecord& MOV, RecordPosition position,
+                        bool LISTBYSTARS) {
+    fillAllEntry(lists, MOV, position);
     return LISTBYSTARS ? lists.ALLQUEUE.add(&AllEntry::STARKEY)
                        : lists.ALLQUEUE.add(&AllEntry::TITLEKEY);
 }
@@ -119,13 +132,29 @@ LoadOutcome loadCatalogue(storage::FileInterface& files, storage::DeclaredFile& 
     if (!outcome.loaded()) {
         return outcome;
     }
+    // Each book is appended, and the list sorted by title once at the end: a stable sort gives
+    // the order that inserting each book in title order (INSERTQUEUE) gives, equal titles in
+    // record order, for a fraction of the work (an insertion searches the list each time).
+    QueueStatus listed = QueueStatus::Ok;
+    // Room for every row at once, rather than growing the list (and copying it) as it fills.
+    std::uint32_t rows = 0;
+    if (files.records(REELVARIUM, storage::kFileOrder, rows).ok()) {
+        lists.ALLQUEUE.reserve(rows);
+    }
     outcome.walk = walkCatalogue(files, REELVARIUM, MOV, [&](RecordPosition position) {
         noteError(outcome.errors, "Can't Add Category",
                   OperationError::of(addCategory(lists, MOV.CATEGORY)));
         noteError(outcome.errors, "Can't Add Author",
                   OperationError::of(addAuthor(lists, MOV.AUTHOR)));
-        (void)INSERTQUEUE(lists, MOV, position, false);
+        fillAllEntry(lists, MOV, position);
+        if (const QueueStatus added = lists.ALLQUEUE.add(); added != QueueStatus::Ok) {
+            listed = added;
+        }
     });
+    if (listed == QueueStatus::Ok) {
+        listed = lists.ALLQUEUE.sort(&AllEntry::TITLEKEY);
+    }
+    noteError(outcome.errors, kCantListBooks, OperationError::of(listed));
     outcome.TOTALENTRIES = static_cast<std::int32_t>(lists.ALLQUEUE.records());
     return outcome;
 }

@@ -4,11 +4,13 @@
 #include "catalogue/QueueStatus.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -62,6 +64,16 @@ public:
     std::size_t records() const { return subtreeSize(root_); }
     // The position of the entry last read, written or added; 0 when there is none.
     std::size_t pointer() const { return current_; }
+
+    // Makes room for `count` entries in all, so that filling the list does not move the
+    // entries already in it. Only a hint: without the memory the list grows as it fills.
+    void reserve(std::size_t count) {
+        try {
+            nodes_.reserve(count);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+    }
 
     QueueStatus add() {
         sortedKnown_ = false;
@@ -150,29 +162,34 @@ public:
             current_ = 0;
             return QueueStatus::Ok; // already in that order: a stable sort changes nothing
         }
+        // The entries are sorted by small items holding the first bytes of their first field,
+        // so that most comparisons never touch the entries themselves (which lie far apart in
+        // memory); equal heads are decided by the whole fields. The tree is then rebuilt over
+        // the same nodes in the new order: no entry is copied. Everything that needs memory is
+        // taken before the list is changed, so a failure leaves it as it was.
+        std::vector<SortItem> items;
+        std::vector<std::int32_t> stack;
         try {
-            // The nodes are sorted by reference and their entries copied once into the new
-            // order: moving whole entries around during the sort would cost far more.
-            std::vector<std::int32_t> order;
-            order.reserve(records());
+            items.reserve(records());
+            stack.reserve(records());
+            const auto first = firstOf(fields...);
             visitInOrder([&](Node& node) {
-                order.push_back(static_cast<std::int32_t>(&node - nodes_.data()));
+                items.push_back({sortHead(std::invoke(first, node.entry)),
+                                 static_cast<std::int32_t>(&node - nodes_.data())});
             });
-            std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-                return compareEntries(nodes_[static_cast<std::size_t>(a)].entry,
-                                      nodes_[static_cast<std::size_t>(b)].entry, fields...) < 0;
-            });
-            std::vector<Entry> entries;
-            entries.reserve(order.size());
-            for (const std::int32_t t : order) {
-                entries.push_back(nodes_[static_cast<std::size_t>(t)].entry);
-            }
-            // The tree's shape stays; its nodes take the sorted entries in order.
-            std::size_t next = 0;
-            visitInOrder([&](Node& node) { node.entry = entries[next++]; });
         } catch (const std::bad_alloc&) {
             return QueueStatus::InsufficientMemory;
         }
+        // A stable sort keeps equal entries in list order (it sorts in place when it finds no
+        // memory for a buffer).
+        std::stable_sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+            if (a.head != b.head) {
+                return a.head < b.head;
+            }
+            return compareEntries(nodes_[static_cast<std::size_t>(a.node)].entry,
+                                  nodes_[static_cast<std::size_t>(b.node)].entry, fields...) < 0;
+        });
+        rebuild(items, stack);
         sortedKnown_ = true;
         sortedBy_ = fieldIds(fields...);
         current_ = 0;
@@ -285,6 +302,72 @@ private:
         root_ = merge(merge(before, fresh), after);
         current_ = index + 1;
         return QueueStatus::Ok;
+    }
+
+    // The first bytes of a sort field, in an order that agrees with the field's own: a STRING
+    // field's first 16 bytes read as two big-endian numbers (values of one size compare as
+    // their bytes do). Other fields give no head; their order comes from the whole comparison.
+    using SortHead = std::array<std::uint64_t, 2>;
+    template <std::size_t N> static SortHead sortHead(const FixedString<N>& value) {
+        SortHead head{};
+        for (std::size_t i = 0; i < std::min<std::size_t>(N, 16); ++i) {
+            head[i / 8] |= std::uint64_t{static_cast<unsigned char>(value.bytes[i])}
+                           << (56 - 8 * (i % 8));
+        }
+        return head;
+    }
+    template <class T> static SortHead sortHead(const T&) { return {}; }
+
+    struct SortItem {
+        SortHead head;
+        std::int32_t node;
+    };
+
+    template <class First, class... Rest> static First firstOf(First first, Rest...) {
+        return first;
+    }
+
+    // Makes the nodes of `items` the tree, in that order, each keeping its priority: the one
+    // treap with that sequence (built along its right spine, in one pass). `stack` has room
+    // for every node.
+    void rebuild(const std::vector<SortItem>& items, std::vector<std::int32_t>& stack) {
+        stack.clear();
+        for (const SortItem& item : items) {
+            Node& node = nodes_[static_cast<std::size_t>(item.node)];
+            std::int32_t below = -1;
+            while (!stack.empty() &&
+                   nodes_[static_cast<std::size_t>(stack.back())].priority < node.priority) {
+                below = stack.back();
+                stack.pop_back();
+            }
+            node.left = below;
+            node.right = -1;
+            if (!stack.empty()) {
+                nodes_[static_cast<std::size_t>(stack.back())].right = item.node;
+            }
+            stack.push_back(item.node);
+        }
+        root_ = stack.empty() ? -1 : stack.front();
+        // The subtree sizes, each node after its children.
+        stack.clear();
+        std::int32_t t = root_;
+        std::int32_t done = -1;
+        while (t >= 0 || !stack.empty()) {
+            if (t >= 0) {
+                stack.push_back(t);
+                t = nodes_[static_cast<std::size_t>(t)].left;
+                continue;
+            }
+            const std::int32_t top = stack.back();
+            const std::int32_t right = nodes_[static_cast<std::size_t>(top)].right;
+            if (right >= 0 && right != done) {
+                t = right;
+                continue;
+            }
+            update(top);
+            done = top;
+            stack.pop_back();
+        }
     }
 
     std::uint32_t nextPriority() {

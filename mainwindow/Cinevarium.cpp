@@ -4,6 +4,7 @@
 #include "catalogue/SettingsSetup.h"
 #include "catalogue/Windows1252.h"
 #include "mainwindow/Resolution.h"
+#include "mainwindow/layout/LayoutClearance.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/secondary/MakerSettings.h"
 #include "mainwindow/secondary/Notices.h"
@@ -37,7 +38,7 @@ constexpr std::string_view kExampleFile = "Example.shv";
 constexpr std::string_view kNewFile = "Newfile.shv";
 
 // The factor the window aims for when the screen has room: the layout spread to one and a
-// half times its design, where the picture box stands clear of the letter buttons.
+// half times its design, roomy without filling a large screen.
 constexpr double kPreferredFactor = 1.5;
 
 QString fromBytes(std::string_view bytes) {
@@ -162,16 +163,21 @@ void Cinevarium::setUpWindow() {
 }
 
 int Cinevarium::chooseWidthUnits() const {
+    // Never narrower than the narrowest width at which RESOLUTION gives every control room of
+    // its own: narrower, the picture box would cover the letter buttons and the tool bar's
+    // captions each other (and at the design width the picture and its buttons would still
+    // stand at the window's origin, on the tabs).
+    const int clean =
+        std::max(kDesignWidth + 1, narrowestCleanWidth(window_->controls(), mainWindowControls()));
     const QScreen* screen = window_->screen();
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
     if (screen == nullptr) {
-        return kDesignWidth + 1;
+        return clean;
     }
     // The largest factor up to the preferred one at which the whole window fits on the screen
-    // with room for its frame; never less than one unit past the design, so that the picture
-    // box and its buttons take their places beside the list.
+    // with room for its frame.
     const QRect room = screen->availableGeometry();
     const platform::DialogUnits& units = window_->units();
     const double widthFactor = 0.92 * room.width() / units.x(kDesignWidth);
@@ -179,7 +185,7 @@ int Cinevarium::chooseWidthUnits() const {
     const double heightFactor =
         static_cast<double>(room.height() - frameAndMenu) / units.y(kDesignHeight);
     const double factor = std::min({kPreferredFactor, widthFactor, heightFactor});
-    return std::max(kDesignWidth + 1, static_cast<int>(kDesignWidth * factor));
+    return std::max(clean, static_cast<int>(kDesignWidth * factor));
 }
 
 void Cinevarium::start(const StartOptions& options) {
@@ -201,6 +207,9 @@ void Cinevarium::start(const StartOptions& options) {
     const int heightUnits =
         resolutionApplies(widthUnits) ? k.scale(3) + k.scale(249) + 3 : kDesignHeight;
     window_->resizeToUnits(widthUnits, heightUnits);
+    // Controls keep their places when the window is resized, so it may grow but not shrink
+    // below the room they take.
+    window_->setMinimumSize(window_->size());
     window_->setWindowIcon(platform::artworkIcon(u"book.ico"));
     window_->show();
     // 6. A window wider than its design spreads its controls over the room.

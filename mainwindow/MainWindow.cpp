@@ -42,9 +42,6 @@ QString fromBytes(std::string_view bytes) {
     return QString::fromStdString(catalogue::windows1252ToUtf8(bytes));
 }
 
-// The picture box shows its picture unscaled and centred in a box of 60 by 80 units.
-constexpr QSize kPictureBox(60, 80);
-
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -114,6 +111,16 @@ void MainWindow::levelCaptions() {
             2 * (entry->y() + entry->height() / 2) - (2 * label->y() + label->height());
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setContentsMargins(0, std::max(0, shift), 0, std::max(0, -shift));
+    }
+    // The total stands on the line of its caption "Total Books:" in a smaller font: a margin
+    // above it brings its baseline down to the caption's.
+    auto* caption = controls_->get<QLabel>(u"?TOTMOV");
+    auto* total = controls_->get<QLabel>(u"?TOTALENTRIES");
+    if (caption != nullptr && total != nullptr) {
+        const int drop = caption->y() + QFontMetrics(caption->font()).ascent() -
+                         (total->y() + QFontMetrics(total->font()).ascent());
+        total->setContentsMargins(0, std::max(0, drop), 0, 0);
+        controls_->refit(u"?TOTALENTRIES");
     }
 }
 
@@ -423,7 +430,7 @@ void MainWindow::showPicture(const QString& graphicFile) {
     box->setAlignment(Qt::AlignCenter);
     box->setPixmap(pixmap);
     const QRect place = controls_->currentPlace(u"?IMAGE");
-    controls_->place(u"?IMAGE", QRect(place.topLeft(), kPictureBox));
+    controls_->place(u"?IMAGE", QRect(place.topLeft(), kPictureBoxUnits));
 }
 
 void MainWindow::changeEvent(QEvent* event) {

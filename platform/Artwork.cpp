@@ -105,14 +105,16 @@ QImage render(QStringView fileName, QSize devicePixels) {
     return image;
 }
 
-// Disabled buttons show their icon faded to grey.
+// Disabled buttons show their icon in grey, half see-through: the shapes keep most of their
+// contrast, so the picture still reads, while the missing colour and the paler ink say that
+// the button cannot be pressed.
 QImage faded(const QImage& image) {
     QImage grey = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < grey.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
         for (int x = 0; x < grey.width(); ++x) {
-            const int value = 128 + qGray(line[x]) / 2;
-            line[x] = qRgba(value, value, value, qAlpha(line[x]) / 2);
+            const int value = 48 + qGray(line[x]) * 3 / 4;
+            line[x] = qRgba(value, value, value, qAlpha(line[x]) * 11 / 20);
         }
     }
     return grey;

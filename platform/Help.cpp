@@ -1,6 +1,7 @@
 #include "platform/Help.h"
 
 #include "platform/Artwork.h"
+#include "platform/Fonts.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -65,6 +66,8 @@ QString pageOf(const QString& topic) {
     return {};
 }
 
+constexpr int kPageTextPoints = 10;
+
 class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -72,6 +75,8 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(QStringLiteral("Shelvarium Help"));
         setWindowIcon(artworkIcon(u"book.ico"));
+        // The family of every other window; the pages a little larger, for reading.
+        setFont(windowFont());
 
         auto* back =
             toolButton(QStringLiteral("helpBack"), QStringLiteral("Back"), QStyle::SP_ArrowBack);
@@ -123,6 +128,7 @@ public:
         browser_->setAccessibleName(QStringLiteral("Help page"));
         browser_->setOpenExternalLinks(false);
         browser_->setSearchPaths({QStringLiteral(":/help")});
+        browser_->setFont(mappedFont(QString(), kPageTextPoints));
         browser_->document()->setDefaultStyleSheet(
             QStringLiteral("h1 { color: #1f3a70; } h2 { color: #1f3a70; } "
                            "a { color: #2a56a8; } th { background: #e8edf6; }"));

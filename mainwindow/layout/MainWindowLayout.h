@@ -2,6 +2,7 @@
 
 #include "platform/ControlTable.h"
 
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -11,6 +12,10 @@ namespace shv::mainwindow {
 constexpr int kDesignWidth = 429;
 // The room the design needs below the menu bar: the sheet ends at 252, with a margin under it.
 constexpr int kDesignHeight = 255;
+
+// The picture box ?IMAGE: the refresh sizes it to 60 by 80 units and shows the picture
+// unscaled and centred in it.
+constexpr QSize kPictureBoxUnits(60, 80);
 
 // Sentinel for a rescaled coordinate that RESOLUTION leaves as it is (a dash in the layout).
 constexpr int kKeep = -1;

@@ -17,7 +17,7 @@ using platform::ControlKind;
 std::vector<platform::ControlSpec> aboutLayout() {
     const QString address = makerAddress().toString();
     return {
-        ControlRow(ControlKind::Panel, "?PANEL1", 1, {5, 5, 230, 132}),
+        ControlRow(ControlKind::Panel, "?PANEL1", 1, {5, 5, 230, 132}).spoken("About Shelvarium"),
         ControlRow(ControlKind::String, "?EDITION", 2, {10, 12, 0, 0})
             .text("Shelvarium Vellox Edition v5.0")
             .pointSize(14)

@@ -34,7 +34,7 @@ std::vector<ControlSpec> librarianLayout() {
             .picture("s90")
             .bold()
             .colour(darkBlue),
-        ControlRow(ControlKind::Panel, "?PANEL1", 2, {5, 20, 220, 90}),
+        ControlRow(ControlKind::Panel, "?PANEL1", 2, {5, 20, 220, 90}).spoken("Loans and gifts"),
         prompt(3, "?MOV:LENTTO:Prompt", 35, "Lent to:"),
         entry(4, "?MOV:LENTTO", 35, 90, "s35"),
         prompt(5, "?MOV:DATELENT:Prompt", 52, "Date Lent:"),

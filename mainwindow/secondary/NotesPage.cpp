@@ -23,7 +23,7 @@ std::vector<ControlSpec> notesLayout() {
             .pointSize(10)
             .bold()
             .colour(darkBlue),
-        ControlRow(ControlKind::Panel, "?PANEL1", 2, {5, 20, 220, 105}),
+        ControlRow(ControlKind::Panel, "?PANEL1", 2, {5, 20, 220, 105}).spoken("Notes"),
         ControlRow(ControlKind::Text, "?MOV:CONTENTS", 3, {10, 25, 210, 95}).spoken("Notes"),
         okButton(4, 100, 129),
     };

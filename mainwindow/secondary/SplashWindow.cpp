@@ -15,8 +15,8 @@ using platform::ControlKind;
 
 std::vector<platform::ControlSpec> splashLayout() {
     return {
-        ControlRow(ControlKind::Panel, "?PANEL1", 1, {0, 0, 204, 95}),
-        ControlRow(ControlKind::Panel, "?PANEL2", 2, {7, 6, 191, 83}),
+        ControlRow(ControlKind::Panel, "?PANEL1", 1, {0, 0, 204, 95}).spoken("Shelvarium"),
+        ControlRow(ControlKind::Panel, "?PANEL2", 2, {7, 6, 191, 83}).spoken("Starting"),
         ControlRow(ControlKind::String, "?PRODUCTNAME", 3, {91, 15, 0, 0})
             .text("Shelvarium")
             .font("Arial", 18)
@@ -35,7 +35,7 @@ std::vector<platform::ControlSpec> splashLayout() {
             .text("Version 5.0")
             .font("Arial", 8)
             .bold(),
-        ControlRow(ControlKind::Panel, "?PANEL3", 7, {11, 62, 182, 12}),
+        ControlRow(ControlKind::Panel, "?PANEL3", 7, {11, 62, 182, 12}).spoken("Copyright"),
         ControlRow(ControlKind::String, "?COPYRIGHT", 8, {11, 76, 182, 12})
             .text(copyrightLine())
             .flags(platform::Centered),

@@ -87,6 +87,24 @@ TEST_F(CatalogueLoadTest, ListsHoldRecordPositionsInTitleOrder) {
     EXPECT_EQ(active.displayField(), ActiveList::DisplayField::TITLEKEY);
 }
 
+TEST_F(CatalogueLoadTest, EqualTitlesKeepRecordOrderAndLaterInsertsFindTheirPlace) {
+    writeCatalogue({book("Emma", "Jane Austen"), book("Dune"), book("Emma", "Jane Austen"),
+                    book("Aesop"), book("Emma", "Jane Austen")});
+    const LoadOutcome outcome = load();
+    EXPECT_TRUE(outcome.errors.empty());
+    ASSERT_EQ(listed(), (std::vector<std::string>{"Aesop ()", "Dune ()", "Emma (Jane Austen)",
+                                                  "Emma (Jane Austen)", "Emma (Jane Austen)"}));
+    EXPECT_LT(active.pointerAt(3), active.pointerAt(4));
+    EXPECT_LT(active.pointerAt(4), active.pointerAt(5));
+    // A book saved afterwards goes in title order, after the equal ones.
+    MOV = book("Emma", "Jane Austen");
+    ASSERT_EQ(INSERTQUEUE(lists, MOV, 999, false), QueueStatus::Ok);
+    EXPECT_EQ(lists.ALLQUEUE.pointer(), 6u);
+    MOV = book("Beowulf");
+    ASSERT_EQ(INSERTQUEUE(lists, MOV, 1000, false), QueueStatus::Ok);
+    EXPECT_EQ(lists.ALLQUEUE.pointer(), 2u);
+}
+
 TEST_F(CatalogueLoadTest, CategoriesDifferingOnlyInCaseAreTwoEntries) {
     writeCatalogue({book("A", "", "Poetry"), book("B", "", "poetry"), book("C", "", "Poetry"),
                     book("D", "", "  ")});

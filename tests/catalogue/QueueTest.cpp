@@ -222,6 +222,103 @@ TEST(QueueTest, StableSortByAnotherField) {
                                                           "Mansfield Park", "Dune", "Beowulf"}));
 }
 
+// A sort gives the order sorted insertion gives, whatever the texts share: titles alike in
+// their first 16 bytes and differing later, equal ones (kept in list order), blanks and bytes
+// above 127 (unsigned), and a list with holes left by removed entries. Afterwards the list
+// works by position as before.
+TEST(QueueTest, SortGivesTheOrderOfSortedInsertion) {
+    const std::vector<std::string> alike = {"The Adventures of Tom Sawyer",
+                                            "The Adventures of Huckleberry Finn",
+                                            "The Adventures of Tom",
+                                            "The Adventures of Tom Sawyer",
+                                            "The Adventures of Tom   ",
+                                            "The Adventures o",
+                                            "The Adventures",
+                                            "",
+                                            "\xe9t\xe9",
+                                            "\xe9",
+                                            "Zz",
+                                            "zz",
+                                            "The Adventures of Tom Sawyer\x01",
+                                            "The Adventures of Tom Sawyer\xff"};
+    std::mt19937 random(2026);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Queue<AllEntry> inserted;
+        Queue<AllEntry> appended;
+        const int books = 50 + round * 37;
+        for (int i = 0; i < books; ++i) {
+            const std::string title =
+                alike[random() % alike.size()] + (random() % 3 == 0 ? "" : "x");
+            for (Queue<AllEntry>* queue : {&inserted, &appended}) {
+                queue->buffer() = AllEntry{};
+                queue->buffer().TITLEKEY = title;
+                queue->buffer().POINTER = i;
+            }
+            ASSERT_EQ(inserted.add(&AllEntry::TITLEKEY), QueueStatus::Ok);
+            ASSERT_EQ(appended.add(), QueueStatus::Ok);
+            if (i % 7 == 3) { // a hole in the node store
+                ASSERT_EQ(inserted.get(inserted.records()), QueueStatus::Ok);
+                const RecordPosition taken = inserted.buffer().POINTER;
+                ASSERT_EQ(inserted.remove(), QueueStatus::Ok);
+                for (std::size_t p = 1; p <= appended.records(); ++p) {
+                    if (appended.peek(p)->POINTER == taken) {
+                        ASSERT_EQ(appended.get(p), QueueStatus::Ok);
+                        ASSERT_EQ(appended.remove(), QueueStatus::Ok);
+                        break;
+                    }
+                }
+            }
+        }
+        ASSERT_EQ(appended.sort(&AllEntry::TITLEKEY), QueueStatus::Ok);
+        ASSERT_EQ(appended.records(), inserted.records());
+        for (std::size_t p = 1; p <= inserted.records(); ++p) {
+            ASSERT_EQ(appended.peek(p)->POINTER, inserted.peek(p)->POINTER) << p;
+        }
+        // Known to be sorted: a sorted insert and a lookup by title work on it.
+        appended.buffer() = AllEntry{};
+        appended.buffer().TITLEKEY = "The Adventures of Tom Sawyer";
+        appended.buffer().POINTER = -1;
+        ASSERT_EQ(appended.add(&AllEntry::TITLEKEY), QueueStatus::Ok);
+        ASSERT_EQ(appended.get(appended.pointer()), QueueStatus::Ok);
+        EXPECT_EQ(appended.buffer().POINTER, -1);
+        appended.buffer().TITLEKEY = "Zz";
+        if (appended.get(&AllEntry::TITLEKEY) == QueueStatus::Ok) {
+            EXPECT_EQ(appended.buffer().TITLEKEY.text(), "Zz");
+            ASSERT_GT(appended.pointer(), 1u);
+            EXPECT_LT(compare(appended.peek(appended.pointer() - 1)->TITLEKEY,
+                              appended.buffer().TITLEKEY),
+                      0)
+                << "the first of the equal ones";
+        }
+    }
+}
+
+// A sort by a number, or by several fields, is decided by the whole fields.
+TEST(QueueTest, SortByNumbersAndSeveralFields) {
+    Queue<UndoEntry> UNDOQUEUE;
+    const std::vector<std::pair<RecordPosition, const char*>> entries = {
+        {300, "b"}, {-5, "a"}, {70000, "a"}, {300, "a"}, {-5, "b"}, {0, "a"}};
+    for (const auto& [pointer, key] : entries) {
+        UNDOQUEUE.buffer() = UndoEntry{};
+        UNDOQUEUE.buffer().POINTER = pointer;
+        UNDOQUEUE.buffer().SORTKEY = key;
+        ASSERT_EQ(UNDOQUEUE.add(), QueueStatus::Ok);
+    }
+    auto order = [&UNDOQUEUE] {
+        std::vector<std::string> result;
+        for (std::size_t p = 1; p <= UNDOQUEUE.records(); ++p) {
+            result.push_back(std::to_string(UNDOQUEUE.peek(p)->POINTER) +
+                             UNDOQUEUE.peek(p)->SORTKEY.text());
+        }
+        return result;
+    };
+    ASSERT_EQ(UNDOQUEUE.sort(&UndoEntry::POINTER), QueueStatus::Ok);
+    EXPECT_EQ(order(), (std::vector<std::string>{"-5a", "-5b", "0a", "300b", "300a", "70000a"}));
+    ASSERT_EQ(UNDOQUEUE.sort(&UndoEntry::SORTKEY, &UndoEntry::POINTER), QueueStatus::Ok);
+    EXPECT_EQ(order(), (std::vector<std::string>{"-5a", "0a", "300a", "70000a", "-5b", "300b"}));
+}
+
 TEST(QueueTest, TabEntriesCopyTheFirstFiveFieldsOfAllEntries) {
     CatalogueLists lists;
     lists.ALL.POINTER = 99;

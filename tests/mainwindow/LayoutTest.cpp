@@ -2,6 +2,7 @@
 // captions that follow the settings.
 #include "mainwindow/FieldCaptions.h"
 #include "mainwindow/Resolution.h"
+#include "mainwindow/layout/LayoutClearance.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/secondary/MakerSettings.h"
 #include "platform/Help.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace shv::mainwindow::test {
@@ -186,6 +189,83 @@ TEST_F(Layout, HalfAsWideAgainSpreadsTheLayoutByItsFactor) {
     QApplication::processEvents();
     EXPECT_EQ(window.controls().currentPlace(u"?REELLIST"), list);
     EXPECT_EQ(beeps, 1);
+}
+
+// Where the window's controls stand now, in pixels of its client area, and its row of tabs.
+std::vector<StandingControl> standingWidgets(MainWindow& window) {
+    std::vector<StandingControl> standing;
+    for (const MainWindowControl& control : mainWindowControls()) {
+        QWidget* widget = window.control(control.spec.label);
+        if (widget != nullptr && widget->isVisible()) {
+            standing.push_back({control.spec.label, control.spec.kind, widget->geometry()});
+        }
+    }
+    return standing;
+}
+QRect tabRow(MainWindow& window) {
+    QTabBar* tabs = window.sheet()->tabBar();
+    return QRect(tabs->mapTo(window.centralWidget(), QPoint(0, 0)), tabs->size());
+}
+
+TEST_F(Layout, TheWindowOpensWhereEveryControlHasRoomOfItsOwn) {
+    for (const int widthUnits : {0, 644, 858}) { // 0: chosen for the (small) offscreen screen
+        SCOPED_TRACE(widthUnits);
+        Cinevarium& procedure = start(widthUnits);
+        MainWindow& window = procedure.window();
+        const int clean = narrowestCleanWidth(window.controls(), mainWindowControls());
+        ASSERT_GT(clean, kDesignWidth);
+        EXPECT_GE(window.widthUnits(), clean);
+        EXPECT_EQ(collisions(standingWidgets(window), tabRow(window)), std::vector<Collision>{});
+        // The window may grow, not shrink: its controls keep their places.
+        EXPECT_EQ(window.minimumSize(), window.size());
+        finish();
+    }
+    EXPECT_EQ(beeps, 3);
+}
+
+TEST_F(Layout, NarrowerThanTheCleanWidthControlsWouldCollide) {
+    Cinevarium& procedure = start(0);
+    const platform::ControlTable& table = procedure.window().controls();
+    const int clean = narrowestCleanWidth(table, mainWindowControls());
+    auto at = [&table](int widthUnits) {
+        return collisions(placesForWidth(table, mainWindowControls(), widthUnits),
+                          tabRowForWidth(table, widthUnits));
+    };
+    EXPECT_TRUE(at(clean).empty());
+    EXPECT_FALSE(at(clean - 1).empty());
+
+    // One unit past the design the picture box covers letter buttons and the tool bar's
+    // captions their buttons.
+    const std::vector<Collision> justWider = at(kDesignWidth + 1);
+    for (const Collision& expected : {Collision{"?J", "?IMAGE"}, Collision{"?NEW", "?ADDPIC"}}) {
+        EXPECT_NE(std::find(justWider.begin(), justWider.end(), expected), justWider.end())
+            << expected.first.toStdString() << " " << expected.second.toStdString();
+    }
+    // At the design width the picture box and its two buttons stand at the window's origin,
+    // on the row of tabs.
+    const std::vector<Collision> design = at(kDesignWidth);
+    for (const char* label : {"?IMAGE", "?IMAGEBUTTON", "?ADDBUTTON"}) {
+        EXPECT_NE(std::find(design.begin(), design.end(), Collision{label, "tabs"}), design.end())
+            << label;
+    }
+}
+
+TEST(LayoutCollisions, AreOverlapsAndControlsCrossingAFrame) {
+    using platform::ControlKind;
+    const std::vector<StandingControl> controls{
+        {"?SHEET", ControlKind::Sheet, {0, 0, 100, 100}},   // holds the others
+        {"?GROUP", ControlKind::Option, {0, 0, 100, 100}},  // draws nothing
+        {"?PANEL", ControlKind::Panel, {10, 30, 50, 50}},   // a frame
+        {"?INSIDE", ControlKind::Entry, {20, 40, 10, 10}},  // wholly inside: fine
+        {"?ACROSS", ControlKind::String, {55, 40, 10, 10}}, // crosses the frame's border
+        {"?BESIDE", ControlKind::String, {66, 40, 10, 10}}, // touches nothing
+        {"?OVER", ControlKind::Button, {25, 45, 10, 10}},   // overlaps ?INSIDE
+        {"?ONTABS", ControlKind::Button, {80, 5, 10, 10}},  // on the row of tabs
+    };
+    EXPECT_EQ(
+        collisions(controls, QRect(0, 0, 100, 12)),
+        (std::vector<Collision>{{"?PANEL", "?ACROSS"}, {"?INSIDE", "?OVER"}, {"?ONTABS", "tabs"}}));
+    EXPECT_EQ(collisions(controls, QRect()).size(), 2u);
 }
 
 TEST_F(Layout, MenuBarHasTheTextsShortcutsAndSeparators) {

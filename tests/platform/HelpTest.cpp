@@ -1,5 +1,7 @@
 #include "platform/Help.h"
 
+#include "platform/Fonts.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +59,9 @@ TEST(Help, TheWindowOpensAtItsTopicSearchesAndAnswersF1) {
     EXPECT_EQ(page->source().fileName(), "finding.html");
     EXPECT_TRUE(page->toPlainText().contains("Find Matching Entries"));
     EXPECT_EQ(window->windowTitle(), "Shelvarium Help - Finding books");
+    // It speaks in the family of the program's other windows, not the desktop's.
+    EXPECT_EQ(window->font().family(), windowFont().family());
+    EXPECT_EQ(page->font().family(), windowFont().family());
 
     // The same window, now at the search.
     showHelp(&main, "search");

@@ -1,5 +1,7 @@
 // Scenes of the main window, started as the program starts on the example collection.
 #include "mainwindow/Cinevarium.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/layout/LayoutClearance.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "tools/screenshots/SceneRegistry.h"
 
@@ -26,9 +28,15 @@ const SceneRegistration kMainWindow{
     "main-window", "The main window on the example collection, as it opens on a wide screen",
     [](SceneContext& context) { return startOnExample(context, 0); }};
 
-// The design layout of a window exactly 429 units wide.
-const SceneRegistration kMainWindowDesign{
-    "main-window-design", "The main window at its design width, 429 units",
-    [](SceneContext& context) { return startOnExample(context, shv::mainwindow::kDesignWidth); }};
+// On a small screen the window opens no narrower than the width at which every control has
+// room of its own.
+const SceneRegistration kMainWindowNarrow{
+    "main-window-narrow", "The main window at the narrowest width it opens with",
+    [](SceneContext& context) {
+        shv::mainwindow::MainWindow measure;
+        const int narrowest = shv::mainwindow::narrowestCleanWidth(
+            measure.controls(), shv::mainwindow::mainWindowControls());
+        return startOnExample(context, narrowest);
+    }};
 
 } // namespace

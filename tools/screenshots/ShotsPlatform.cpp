@@ -56,18 +56,22 @@ std::unique_ptr<QWidget> makeIconSet(SceneContext&) {
     const platform::DialogUnits units(window->font());
     auto* layout = new QVBoxLayout(window.get());
 
-    // The tool bar as the main window shows it: 25-unit buttons, bold captions under them.
-    auto* bar = new QGroupBox("Tool bar", window.get());
+    // The tool bar as the main window shows it: 25-unit buttons, bold captions under them;
+    // then the same buttons disabled, as they stand while their command cannot be used.
+    auto* bar = new QGroupBox("Tool bar: enabled, disabled", window.get());
     auto* barGrid = new QGridLayout(bar);
     QFont captionFont = platform::mappedFont("Ariel", 9, true);
     int column = 0;
     for (const ToolIcon& icon : toolBar) {
-        auto* button = new QPushButton(bar);
-        button->setIcon(platform::artworkIcon(QString::fromLatin1(icon.file)));
-        button->setFixedSize(units.size({25, 25}));
-        const int side = std::min(button->width(), button->height()) - 6;
-        button->setIconSize({side, side});
-        barGrid->addWidget(button, 0, column, Qt::AlignCenter);
+        for (const bool enabled : {true, false}) {
+            auto* button = new QPushButton(bar);
+            button->setIcon(platform::artworkIcon(QString::fromLatin1(icon.file)));
+            button->setFixedSize(units.size({25, 25}));
+            const int side = std::min(button->width(), button->height()) - 6;
+            button->setIconSize({side, side});
+            button->setEnabled(enabled);
+            barGrid->addWidget(button, enabled ? 0 : 2, column, Qt::AlignCenter);
+        }
         QLabel* text = caption(icon.caption, bar);
         text->setFont(captionFont);
         text->setStyleSheet("color: #000080");
