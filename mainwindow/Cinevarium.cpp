@@ -6,6 +6,7 @@
 #include "mainwindow/Resolution.h"
 #include "mainwindow/layout/LayoutClearance.h"
 #include "mainwindow/layout/MainWindowLayout.h"
+#include "mainwindow/reportsmenu/ReportsMenu.h"
 #include "mainwindow/secondary/MakerSettings.h"
 #include "mainwindow/secondary/Notices.h"
 #include "platform/Artwork.h"
@@ -129,6 +130,9 @@ void Cinevarium::setUpWindow() {
     window_ = std::make_unique<MainWindow>();
     for (const Command& command : kCommands) {
         window_->markWorking(command.label);
+    }
+    for (const QString& label : reportCommandLabels()) {
+        window_->markWorking(label);
     }
     const catalogue::OpenCatalogue& open = catalogue_;
     listModel_ = std::make_unique<ListTextModel>(
@@ -307,6 +311,10 @@ void Cinevarium::onTabChosen(int position) {
 }
 
 void Cinevarium::onCommand(const QString& label) {
+    // The Reports and Labels items: the report procedure, then the load step.
+    if (runReportCommand(catalogue_, window_.get(), label, [this] { OPENREELVARIUM(); })) {
+        return;
+    }
     if (label == u"?CUSTOMFIELDS") {
         // The captions, the report menu texts and the field list follow the new names.
         services::CUSTOMNAMES(window_.get());

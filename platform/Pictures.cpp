@@ -114,7 +114,16 @@ void paintText(QPainter& painter, const decoders::WmfText& text) {
     font.setStrikeOut(text.strikeOut);
     const QString shown = QString::fromStdString(text.text);
     const QFontMetricsF metrics(font);
-    const qreal width = metrics.horizontalAdvance(shown);
+    // Extended text may give each character's advance; its width is then their sum.
+    const bool spaced = !text.advances.empty() && text.advances.size() == std::size_t(shown.size());
+    qreal width = 0;
+    if (spaced) {
+        for (const double advance : text.advances) {
+            width += advance;
+        }
+    } else {
+        width = metrics.horizontalAdvance(shown);
+    }
     qreal dx = 0;
     switch (text.align & Align::HorizontalMask) {
     case Align::Right:
@@ -138,6 +147,14 @@ void paintText(QPainter& painter, const decoders::WmfText& text) {
         break;
     }
     painter.save();
+    const QRectF box(QPointF(text.boxTopLeft.x, text.boxTopLeft.y),
+                     QPointF(text.boxBottomRight.x, text.boxBottomRight.y));
+    if (text.boxFilled) {
+        painter.fillRect(box, colour(text.background));
+    }
+    if (text.boxClips) {
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
     painter.translate(text.at.x, text.at.y);
     painter.rotate(-text.angle);
     if (text.opaque) {
@@ -146,7 +163,15 @@ void paintText(QPainter& painter, const decoders::WmfText& text) {
     }
     painter.setFont(font);
     painter.setPen(colour(text.colour));
-    painter.drawText(QPointF(dx, baseline), shown);
+    if (spaced) {
+        qreal x = dx;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            painter.drawText(QPointF(x, baseline), QString(shown[i]));
+            x += text.advances[static_cast<std::size_t>(i)];
+        }
+    } else {
+        painter.drawText(QPointF(dx, baseline), shown);
+    }
     painter.restore();
 }
 

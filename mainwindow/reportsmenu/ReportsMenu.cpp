@@ -7,6 +7,7 @@
 #include "reports/labels/LabelSheets.h"
 #include "reports/listings/SortedListings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace shv::mainwindow {
@@ -32,9 +33,9 @@ reports::FieldCaptions currentCaptions() {
     return captions;
 }
 
-std::vector<std::string> sortFieldNames() {
-    catalogue::Queue<catalogue::FieldEntry> FIELDQUEUE;
-    BUILDFIELDQUEUE(catalogue::settingsVariables(), FIELDQUEUE);
+// The sort-field names the main window keeps in FIELDQUEUE.
+std::vector<std::string> sortFieldNames(const catalogue::OpenCatalogue& catalogue) {
+    const auto& FIELDQUEUE = catalogue.lists().FIELDQUEUE;
     std::vector<std::string> names;
     for (std::size_t position = 1; position <= FIELDQUEUE.records(); ++position) {
         names.push_back(FIELDQUEUE.peek(position)->FIELD.text());
@@ -48,8 +49,8 @@ bool runProcedure(catalogue::OpenCatalogue& catalogue, QWidget* parent, QStringV
     const reports::ReportCatalogue reportCatalogue{catalogue.files(), catalogue.REELVARIUM(),
                                                    catalogue.MOV(), parent};
     if (label == kCustomReport) {
-        reports::CustomOptionsContext context{reportCatalogue, currentCaptions(), sortFieldNames(),
-                                              steps};
+        reports::CustomOptionsContext context{reportCatalogue, currentCaptions(),
+                                              sortFieldNames(catalogue), steps};
         reports::CUSTOMOPTIONS(context);
         return reports::customChoices().CANCELPRINT == 0;
     }

@@ -19,6 +19,7 @@ struct PcxHeader {
     int width = 0;
     int height = 0;
     std::array<std::uint32_t, 16> egaPalette{};
+    std::array<std::uint8_t, 48> paletteBytes{}; // the same, as stored
     std::uint8_t planes = 0;
     std::uint16_t bytesPerLine = 0;
 };
@@ -43,11 +44,14 @@ bool readHeader(std::span<const std::uint8_t> bytes, PcxHeader& header, std::str
     const int xMax = reader.u16();
     const int yMax = reader.u16();
     reader.skip(4); // resolution
-    for (std::uint32_t& colour : header.egaPalette) {
+    for (std::size_t i = 0; i < header.egaPalette.size(); ++i) {
         const std::uint8_t red = reader.u8();
         const std::uint8_t green = reader.u8();
         const std::uint8_t blue = reader.u8();
-        colour = argb(red, green, blue);
+        header.egaPalette[i] = argb(red, green, blue);
+        header.paletteBytes[3 * i] = red;
+        header.paletteBytes[3 * i + 1] = green;
+        header.paletteBytes[3 * i + 2] = blue;
     }
     reader.skip(1);
     header.planes = reader.u8();
@@ -143,8 +147,58 @@ std::array<std::uint32_t, 256> vgaPalette(std::span<const std::uint8_t> bytes, b
     return palette;
 }
 
+// The sixteen colours of the colour graphics adapter.
+constexpr std::uint32_t kCgaColours[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+std::uint32_t cgaColour(int index) {
+    const std::uint32_t rgb = kCgaColours[index & 15];
+    return argb(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                static_cast<std::uint8_t>(rgb));
+}
+
+// Four-colour pictures made for the colour graphics adapter describe its mode instead of
+// listing colours: the first byte's high nibble is the background colour, and the fourth byte
+// says which of its palettes the other three colours come from (bit 7 set: the one without
+// colour burst, cyan red grey; else bit 6 set: cyan magenta grey, clear: green red brown) and
+// whether they are bright (bit 5). Such a header holds nothing else, so a header whose later
+// entries are all black is read this way; one that lists colours keeps them.
+bool describesCgaMode(const PcxHeader& header) {
+    if (header.bitsPerPixel != 2 || header.planes != 1) {
+        return false;
+    }
+    for (std::size_t i = 4; i < header.paletteBytes.size(); ++i) {
+        if (header.paletteBytes[i] != 0) {
+            return false;
+        }
+    }
+    return header.paletteBytes[1] == 0 && header.paletteBytes[2] == 0;
+}
+
+std::array<std::uint32_t, 16> cgaPalette(const PcxHeader& header) {
+    const int background = header.paletteBytes[0] >> 4;
+    const std::uint8_t mode = header.paletteBytes[3];
+    std::array<int, 3> colours{2, 4, 6}; // green, red, brown
+    if ((mode & 0x80) != 0) {
+        colours = {3, 4, 7}; // cyan, red, grey
+    } else if ((mode & 0x40) != 0) {
+        colours = {3, 5, 7}; // cyan, magenta, grey
+    }
+    const int bright = (mode & 0x20) != 0 ? 8 : 0;
+    std::array<std::uint32_t, 16> palette{};
+    palette[0] = cgaColour(background);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        palette[i + 1] = cgaColour(colours[i] + bright);
+    }
+    return palette;
+}
+
 // Monochrome pictures of old writers leave the palette empty: black and white then.
 std::array<std::uint32_t, 16> smallPalette(const PcxHeader& header) {
+    if (describesCgaMode(header)) {
+        return cgaPalette(header);
+    }
     std::array<std::uint32_t, 16> palette = header.egaPalette;
     bool blank = true;
     for (std::uint32_t colour : palette) {

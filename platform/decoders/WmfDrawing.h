@@ -77,6 +77,13 @@ struct WmfText {
     bool opaque = false; // the text's box is filled with the background colour first
     std::uint32_t background = argb(255, 255, 255);
     int align = Left | Top;
+    // Extended text: each character's advance (empty: the font's own spacing), and a
+    // rectangle that is filled with the background colour first and/or clips the text.
+    std::vector<double> advances;
+    bool boxFilled = false;
+    bool boxClips = false;
+    WmfPoint boxTopLeft;
+    WmfPoint boxBottomRight;
 };
 
 struct WmfBitmap {

@@ -63,6 +63,10 @@ enum Function : std::uint16_t {
     MetaCreateRegion = 0x06FF,
 };
 
+// Options of extended text: its rectangle is filled with the background colour, or clips it.
+constexpr std::uint16_t kOpaqueBox = 0x0002;
+constexpr std::uint16_t kClippingBox = 0x0004;
+
 constexpr std::uint32_t ropSourceCopy = 0x00CC0020u;
 constexpr std::uint32_t ropSourceAnd = 0x008800C6u;
 constexpr std::uint32_t ropSourcePaint = 0x00EE0086u;
@@ -299,15 +303,31 @@ void Reader::readText(ByteReader& params, bool extended, std::size_t paramBytes)
     double y = 0;
     std::size_t count = 0;
     std::span<const std::uint8_t> bytes;
+    WmfText text;
     if (extended) {
         y = params.i16();
         x = params.i16();
         count = params.u16();
         const std::uint16_t options = params.u16();
-        if ((options & 0x0006) != 0) {
-            params.skip(8); // the clipping or opaque rectangle
+        if ((options & (kOpaqueBox | kClippingBox)) != 0) {
+            const double left = params.i16();
+            const double top = params.i16();
+            const double right = params.i16();
+            const double bottom = params.i16();
+            text.boxFilled = (options & kOpaqueBox) != 0;
+            text.boxClips = (options & kClippingBox) != 0;
+            text.boxTopLeft = map(std::min(left, right), std::min(top, bottom));
+            text.boxBottomRight = map(std::max(left, right), std::max(top, bottom));
         }
         bytes = params.bytes(std::min(count, params.remaining()));
+        params.skip(count % 2);
+        // Then, when the writer gave them, one advance per character.
+        if (!params.overrun() && params.remaining() >= 2 * count) {
+            text.advances.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                text.advances.push_back(std::min(mapLengthX(params.i16()), frameWidth_));
+            }
+        }
     } else {
         count = params.u16();
         bytes = params.bytes(std::min(count, params.remaining()));
@@ -329,7 +349,11 @@ void Reader::readText(ByteReader& params, bool extended, std::size_t paramBytes)
     if (stored.empty()) {
         return;
     }
-    WmfText text;
+    if (text.advances.size() < stored.size()) {
+        text.advances.clear();
+    } else {
+        text.advances.resize(stored.size());
+    }
     text.at = map(x, y);
     text.text = catalogue::windows1252ToUtf8(stored);
     const Font& font = state_.font.font;

@@ -134,7 +134,7 @@ void RunFile::remove() {
     close();
     if (!path_.empty()) {
         // A run that cannot be removed is left to the sweep of the next build.
-        (void)fileSystem_->remove(path_);
+        (void)fileSystem_->removeScratch(path_);
         path_.clear();
     }
 }
@@ -152,7 +152,7 @@ Status RunFile::create(os::FileSystem& fileSystem, const std::filesystem::path& 
         if (fileSystem.exists(path)) {
             continue;
         }
-        if (int e = fileSystem.create(path, kMode, file_); e != 0) {
+        if (int e = fileSystem.createScratch(path, kMode, file_); e != 0) {
             return Status::failure(e);
         }
         path_ = path;

@@ -156,6 +156,20 @@ int FaultyFileSystem::remove(const std::string& path) {
     return refused != 0 ? refused : inner_.remove(path);
 }
 
+int FaultyFileSystem::createScratch(const std::string& path, OpenMode mode,
+                                    std::unique_ptr<OsFile>& file) {
+    if (int refused = refusal(FaultyCall::kOpen)) {
+        return refused;
+    }
+    std::unique_ptr<OsFile> inner;
+    return wrap(inner_.createScratch(path, mode, inner), inner, file);
+}
+
+int FaultyFileSystem::removeScratch(const std::string& path) {
+    int refused = refusal(FaultyCall::kNameChange);
+    return refused != 0 ? refused : inner_.removeScratch(path);
+}
+
 int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
     int refused = refusal(FaultyCall::kNameChange);
     return refused != 0 ? refused : inner_.rename(from, to);

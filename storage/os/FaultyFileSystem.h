@@ -17,8 +17,8 @@ enum class FaultyCall : std::uint8_t {
     kLength,     // OsFile::length
     kLock,       // OsFile::tryLock
     kUnlock,     // OsFile::unlock
-    kOpen,       // FileSystem::open, create, openOrCreate
-    kNameChange, // FileSystem::remove, rename, copy
+    kOpen,       // FileSystem::open, create, openOrCreate, createScratch
+    kNameChange, // FileSystem::remove, removeScratch, rename, copy
     kAny,        // every call above, counted together
 };
 
@@ -60,6 +60,9 @@ public:
     int openOrCreate(const std::string& path, OpenMode mode,
                      std::unique_ptr<OsFile>& file) override;
     int remove(const std::string& path) override;
+    int createScratch(const std::string& path, OpenMode mode,
+                      std::unique_ptr<OsFile>& file) override;
+    int removeScratch(const std::string& path) override;
     int rename(const std::string& from, const std::string& to) override;
     int copy(const std::string& from, const std::string& to) override;
     bool exists(const std::string& path) override;

@@ -124,6 +124,15 @@ public:
                              std::unique_ptr<OsFile>& file) {
         return exists(path) ? open(path, mode, file) : create(path, mode, file);
     }
+    // Creates a scratch file, as create does, except that neither the file nor its directory
+    // entry is made durable: its bytes need not survive a crash (the key sorter's runs), so
+    // it waits for no flush. removeScratch removes it without waiting for the removal to be
+    // durable either. The fallbacks here serve test doubles.
+    virtual int createScratch(const std::string& path, OpenMode mode,
+                              std::unique_ptr<OsFile>& file) {
+        return create(path, mode, file);
+    }
+    virtual int removeScratch(const std::string& path) { return remove(path); }
     // True when the path names an existing directory.
     virtual bool isDirectory(const std::string& path) {
         (void)path;

@@ -20,7 +20,8 @@ namespace shv::storage::os {
 
 namespace {
 
-enum class Creation { kNone, kIfMissing, kEmpty };
+// kScratch creates like kEmpty but makes neither the file nor its directory entry durable.
+enum class Creation { kNone, kIfMissing, kEmpty, kScratch };
 
 // How often an open is retried when the path changed its file between the open and the gate.
 constexpr int kReopenAttempts = 100;
@@ -177,13 +178,14 @@ int openFile(const std::string& path, OpenMode mode, Creation creation,
                            : errorFromErrno(conflict, ErrnoContext::kHandle);
             }
         }
-        const bool made = creation == Creation::kEmpty || !existed;
-        if (creation == Creation::kEmpty && status.st_size > 0) {
+        const bool emptied = creation == Creation::kEmpty || creation == Creation::kScratch;
+        const bool made = emptied || !existed;
+        if (emptied && status.st_size > 0) {
             if (int result = emptyFile(fd.get(), writable)) {
                 return result;
             }
         }
-        if (creation != Creation::kNone && made) {
+        if (creation != Creation::kNone && creation != Creation::kScratch && made) {
             if (int result = syncDescriptor(fd.get())) {
                 return result;
             }
@@ -264,6 +266,18 @@ int PosixFileSystem::openOrCreate(const std::string& path, OpenMode mode,
 }
 
 int PosixFileSystem::remove(const std::string& path) {
+    if (int result = removeScratch(path)) {
+        return result;
+    }
+    return syncDirectory(directoryOf(path));
+}
+
+int PosixFileSystem::createScratch(const std::string& path, OpenMode mode,
+                                   std::unique_ptr<OsFile>& file) {
+    return openFile(path, mode, Creation::kScratch, file);
+}
+
+int PosixFileSystem::removeScratch(const std::string& path) {
     if (!validPath(path)) {
         return error::kInvalidFilename;
     }
@@ -271,7 +285,7 @@ int PosixFileSystem::remove(const std::string& path) {
     if (result != 0) {
         return result == error::kAccessDenied ? result : pathError(result);
     }
-    return syncDirectory(directoryOf(path));
+    return 0;
 }
 
 int PosixFileSystem::rename(const std::string& from, const std::string& to) {

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
@@ -107,6 +109,63 @@ TEST(Pictures, PaintbrushPicturesOfEveryLayoutDecode) {
     ASSERT_FALSE(image.isNull()) << error.toStdString();
     EXPECT_EQ(pixel(image, 0, 0), qRgb(16, 239, 8));
     EXPECT_EQ(pixel(image, 1, 0), qRgb(0, 255, 0));
+}
+
+// Four-colour pictures: a header that lists colours keeps them; one made for the colour
+// graphics adapter names its background colour and which of the adapter's palettes, dim or
+// bright, the other three come from.
+TEST(Pictures, FourColourPaintbrushPicturesTakeTheirColoursFromTheHeaderOrTheAdapter) {
+    struct Case {
+        const char* name;
+        int background; // -1: the header lists its colours
+        int mode;
+        std::array<QRgb, 4> colours;
+    };
+    const std::vector<Case> cases = {
+        {"listed",
+         -1,
+         0,
+         {qRgb(0, 255, 0), qRgb(16, 239, 8), qRgb(32, 223, 16), qRgb(48, 207, 24)}},
+        {"green red brown",
+         0,
+         0x00,
+         {qRgb(0, 0, 0), qRgb(0, 0xAA, 0), qRgb(0xAA, 0, 0), qRgb(0xAA, 0x55, 0)}},
+        {"bright, on blue",
+         1,
+         0x20,
+         {qRgb(0, 0, 0xAA), qRgb(0x55, 0xFF, 0x55), qRgb(0xFF, 0x55, 0x55),
+          qRgb(0xFF, 0xFF, 0x55)}},
+        {"cyan magenta grey",
+         0,
+         0x40,
+         {qRgb(0, 0, 0), qRgb(0, 0xAA, 0xAA), qRgb(0xAA, 0, 0xAA), qRgb(0xAA, 0xAA, 0xAA)}},
+        {"bright cyan magenta white, on white",
+         15,
+         0x60,
+         {qRgb(0xFF, 0xFF, 0xFF), qRgb(0x55, 0xFF, 0xFF), qRgb(0xFF, 0x55, 0xFF),
+          qRgb(0xFF, 0xFF, 0xFF)}},
+        {"without colour burst",
+         0,
+         0x80,
+         {qRgb(0, 0, 0), qRgb(0, 0xAA, 0xAA), qRgb(0xAA, 0, 0), qRgb(0xAA, 0xAA, 0xAA)}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Bytes four = pcxHeader(4, 1, 2, 1, 2, 0);
+        if (test.background >= 0) {
+            std::fill(four.begin() + 16, four.begin() + 64, 0);
+            four[16] = static_cast<std::uint8_t>(test.background << 4);
+            four[19] = static_cast<std::uint8_t>(test.mode);
+        }
+        four.push_back(0x1B); // pixels 0, 1, 2, 3
+        four.push_back(0);
+        QString error;
+        const QImage image = decodePicture(view(four), "four.pcx", &error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixel(image, x, 0), test.colours[static_cast<std::size_t>(x)]) << x;
+        }
+    }
 }
 
 TEST(Pictures, DamagedPaintbrushPicturesGiveAnErrorOrTheRowsThatWereRead) {
@@ -295,6 +354,84 @@ TEST(Pictures, MetafileTextIsDrawnInItsFontAndColour) {
     }
     EXPECT_GT(dark, 200); // five bold letters of 40 pixels
     EXPECT_EQ(image.pixelColor(195, 55).alpha(), 0);
+}
+
+// Extended text: the writer's own spacing of the letters, and the rectangle that clips the
+// text or is filled with the background colour first.
+TEST(Pictures, MetafileExtendedTextKeepsItsSpacingAndRectangle) {
+    Bytes font;
+    put16(font, -40);
+    for (int i = 0; i < 3; ++i) {
+        put16(font, 0);
+    }
+    put16(font, 700);
+    for (int i = 0; i < 8; ++i) {
+        font.push_back(0);
+    }
+    for (char c : std::string("Arial")) {
+        font.push_back(static_cast<std::uint8_t>(c));
+    }
+    font.resize(font.size() + 27, 0);
+    struct Case {
+        const char* name;
+        int options;
+        std::vector<int> box;      // left, top, right, bottom
+        std::vector<int> advances; // none: the font's spacing
+        int rightmostInk;          // the ink ends left of this column
+        int leftmostInkBeyond;     // some ink at or right of this column (-1: none expected)
+    };
+    const std::vector<Case> cases = {
+        {"own spacing", 0, {}, {}, 80, -1},
+        {"spread letters", 0, {}, {150, 150}, 200, 150},
+        {"clipped", 4, {0, 0, 100, 60}, {150, 150}, 100, -1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<int> words{10, 10, 2, test.options};
+        words.insert(words.end(), test.box.begin(), test.box.end());
+        Bytes tail{'I', 'I'};
+        for (int advance : test.advances) {
+            put16(tail, advance);
+        }
+        MetafileBuilder metafile(200, 60);
+        metafile.window(0, 0, 200, 60)
+            .record(0x02FB, {}, font)
+            .select(0)
+            .record(0x0209, {0x0000, 0x0000})
+            .record(0x0A32, words, tail);
+        const Bytes bytes = metafile.finish();
+        QString error;
+        const QImage image = decodePicture(view(bytes), "text.wmf", &error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200 && c.value() < 60) {
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_GT(right, 10) << "some ink";
+        EXPECT_LT(right, test.rightmostInk);
+        if (test.leftmostInkBeyond >= 0) {
+            EXPECT_GE(right, test.leftmostInkBeyond);
+        }
+    }
+
+    // An opaque rectangle is filled with the background colour (green here) before the text.
+    MetafileBuilder opaque(200, 60);
+    Bytes tail{'I', 'I'};
+    opaque.window(0, 0, 200, 60)
+        .record(0x02FB, {}, font)
+        .select(0)
+        .record(0x0201, {0xFF00, 0x0000}) // background colour
+        .record(0x0A32, {10, 10, 2, 2, 120, 0, 200, 60}, tail);
+    const Bytes bytes = opaque.finish();
+    const QImage image = decodePicture(view(bytes), "opaque.wmf");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(190, 55), QColor(0, 255, 0));
+    EXPECT_EQ(image.pixelColor(110, 55).alpha(), 0);
 }
 
 TEST(Pictures, HostileMetafilesEndSafely) {

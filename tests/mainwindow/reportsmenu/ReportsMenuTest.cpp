@@ -2,6 +2,7 @@
 
 #include "catalogue/Decimal.h"
 #include "catalogue/SettingsVariables.h"
+#include "mainwindow/FieldCaptions.h"
 #include "platform/ControlTable.h"
 #include "reports/ReportGlobals.h"
 #include "reports/custom/CustomOptions.h"
@@ -52,6 +53,7 @@ protected:
         full.DATELENT = "82001";
         ASSERT_TRUE(full.VALUE.set(catalogue::Decimal::fromUnits(500, 2).value()).ok());
         open({full, book("Second", "Author", "Poetry")});
+        BUILDFIELDQUEUE(catalogue::settingsVariables(), catalogue.FIELDQUEUE());
     }
     void TearDown() override {
         catalogue::settingsVariables() = saved;

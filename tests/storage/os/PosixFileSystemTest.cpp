@@ -2,6 +2,7 @@
 // openers, permissions, paths relative to the current directory.
 #include "ChildProcess.h"
 #include "FileSystemBench.h"
+#include "storage/Status.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -152,6 +153,27 @@ TEST_F(PosixFileSystemTest, ReadsLeaveTheAccessTimeAlone) {
     ASSERT_EQ(fs_.open(path_, mode(0x42), handle), 0);
     ASSERT_EQ(writeText(*handle, 0, "TINY"), 0);
     EXPECT_EQ(readText(*handle, 0, 4), "TINY");
+}
+
+// Scratch files skip only the flushes: creating one empties what was there, sharing and the
+// refusal to remove an open file apply as for any other file.
+TEST_F(PosixFileSystemTest, ScratchFilesShareAndRemoveLikeOtherFiles) {
+    std::unique_ptr<OsFile> scratch;
+    ASSERT_EQ(fs_.createScratch(path_, mode(0x12), scratch), 0); // read-write, deny all
+    std::uint64_t length = 1;
+    ASSERT_EQ(scratch->length(length), 0);
+    EXPECT_EQ(length, 0u);
+    ASSERT_EQ(writeText(*scratch, 0, "run"), 0);
+    std::unique_ptr<OsFile> other;
+    EXPECT_EQ(fs_.open(path_, mode(0x40), other), storage::error::kAccessDenied);
+    EXPECT_EQ(fs_.removeScratch(path_), storage::error::kAccessDenied);
+    scratch.reset();
+    ASSERT_EQ(fs_.open(path_, mode(0x40), other), 0);
+    EXPECT_EQ(readText(*other, 0, 3), "run");
+    other.reset();
+    EXPECT_EQ(fs_.removeScratch(path_), 0);
+    EXPECT_FALSE(fs_.exists(path_));
+    EXPECT_EQ(fs_.removeScratch(path_), storage::error::kFileNotFound);
 }
 
 TEST_F(PosixFileSystemTest, RealFileSystemIsOneObject) {
