@@ -4,6 +4,7 @@
 #include "catalogue/SettingsSetup.h"
 #include "catalogue/Windows1252.h"
 #include "mainwindow/Resolution.h"
+#include "mainwindow/editing/EntryFields.h"
 #include "mainwindow/layout/LayoutClearance.h"
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/reportsmenu/ReportsMenu.h"
@@ -51,13 +52,17 @@ void addBook(Cinevarium& p) {
     p.perform([&p] { p.catalogue().add(); });
 }
 void duplicateBook(Cinevarium& p) {
-    p.perform([&p] { p.catalogue().duplicate(); });
+    if (p.takeEntries()) {
+        p.perform([&p] { p.catalogue().duplicate(); });
+    }
 }
 void deleteBook(Cinevarium& p) {
     p.perform([&p] { p.catalogue().deleteBook(); });
 }
 void saveBook(Cinevarium& p) {
-    p.perform([&p] { p.catalogue().save(); });
+    if (p.takeEntries()) {
+        p.perform([&p] { p.catalogue().save(); });
+    }
 }
 void undoCommand(Cinevarium& p) {
     p.perform([&p] { p.catalogue().undo(); });
@@ -153,6 +158,12 @@ void Cinevarium::setUpWindow() {
             const auto* entry = open.lists().AUTHORQUEUE.peek(position);
             return entry == nullptr ? std::string_view() : entry->AUTHOR.view();
         });
+    // The entry fields write what the user types into the record buffer, and entering one
+    // begins an edit.
+    editing::EntryFields& fields = window_->entryFields();
+    fields.bind(&catalogue_.MOV());
+    connect(&fields, &editing::EntryFields::editBegun, this,
+            [this] { perform([this] { catalogue_.beginEdit(); }); });
     window_->setListModel(listModel_.get());
     window_->setDropLists(categoryModel_.get(), authorModel_.get());
     connect(window_.get(), &MainWindow::commandChosen, this, &Cinevarium::onCommand);
@@ -297,12 +308,30 @@ void Cinevarium::perform(const std::function<void()>& action) {
     ++performing_;
     action();
     --performing_;
-    if (performing_ == 0 && pending_ != 0) {
+    if (performing_ != 0) {
+        return;
+    }
+    if (pending_ != 0) {
         show(std::exchange(pending_, 0u));
+    }
+    // The focus moves last: a field that receives it begins an edit, which is an action of
+    // its own.
+    if (pendingFocus_) {
+        moveFocus(*std::exchange(pendingFocus_, std::nullopt));
     }
 }
 
+bool Cinevarium::takeEntries() {
+    return window_->entryFields().collect(catalogue_.MOV());
+}
+
 void Cinevarium::onRowChanged(int row) {
+    // Leaving the row saves the edit: a field that refuses its text keeps the user on the
+    // displayed book.
+    if (!takeEntries()) {
+        window_->selectRow(static_cast<int>(catalogue_.selectedRow()));
+        return;
+    }
     perform([this, row] { catalogue_.rowChange(static_cast<std::size_t>(row)); });
 }
 
@@ -365,6 +394,14 @@ void Cinevarium::noticeRequested(catalogue::Notice notice) {
 }
 
 void Cinevarium::focusRequested(catalogue::FocusTarget target) {
+    if (performing_ != 0) {
+        pendingFocus_ = target;
+        return;
+    }
+    moveFocus(target);
+}
+
+void Cinevarium::moveFocus(catalogue::FocusTarget target) {
     QWidget* control =
         target == catalogue::FocusTarget::Title ? window_->control(u"?MOV:TITLE") : window_->list();
     if (control != nullptr) {
@@ -395,6 +432,11 @@ void Cinevarium::show(unsigned what) {
     }
     if ((what & catalogue::change::kBook) != 0) {
         showBook();
+        // The hits are marked in the fields; a new find leaves the focus on the last hit.
+        if (catalogue_.PENDINGFIND() != 0) {
+            window_->entryFields().showMarks(catalogue_.findMarks(),
+                                             (what & catalogue::change::kTabs) != 0);
+        }
     }
     if ((what & catalogue::change::kCommands) != 0) {
         showCommands();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace shv::mainwindow {
 
@@ -62,8 +63,9 @@ public:
     // Runs `action` on the catalogue and then shows, once, everything it changed. Command
     // handlers outside this class use it for each call that changes the catalogue.
     void perform(const std::function<void()>& action);
-    // The entry fields' text goes into the record buffer (before a command reads it).
-    void takeEntries();
+    // The typed values of the entry fields go into the record buffer, before a command that
+    // uses it. False when a field refused its text (the user was told why; nothing changed).
+    bool takeEntries();
 
     MainWindow& window() { return *window_; }
     catalogue::OpenCatalogue& catalogue() { return catalogue_; }
@@ -96,6 +98,7 @@ private:
     void showList();
     void showBook();
     void showCommands();
+    void moveFocus(catalogue::FocusTarget target);
 
     void setUpWindow();
     void onCommand(const QString& label);
@@ -114,6 +117,8 @@ private:
     // While an action runs, what it changed is gathered here and shown once at its end.
     int performing_ = 0;
     unsigned pending_ = 0;
+    // The focus the action asked for, given once the window shows its result.
+    std::optional<catalogue::FocusTarget> pendingFocus_;
     std::size_t shownCategories_ = 0;
     std::size_t shownAuthors_ = 0;
     bool ended_ = false;

@@ -35,11 +35,17 @@ struct FieldBinding;
 // without a Windows-1252 byte are already refused as they are typed or pasted.
 //
 // Only fields whose text the user changed are read back: a value the picture shows but could
-// not read again (a negative price, a date before the picture's two-digit year window, text
-// another program put into a date field) stays exactly as stored.
+// not read again the same way (a date outside the two-digit year window of d1, text another
+// program put into a date field) stays exactly as stored.
 //
 // The fields take no more characters than their record fields hold. While a find tab exists
 // the window shows the find's hit marks (showMarks()).
+//
+// Use: bind the record buffer once (bind(&catalogue.MOV())); forward editBegun() to
+// OpenCatalogue::beginEdit(); call collect(MOV) before anything that reads the buffer (Save,
+// Duplicate, a row change that saves, the notes, librarian and picture commands) and stop that
+// action when it returns false; when the buffer holds another book, show(MOV) and then
+// showMarks(findMarks()) while a find tab exists.
 class EntryFields : public QObject {
     Q_OBJECT
 

@@ -191,6 +191,8 @@ TEST_F(BrowseWindow, FindTabFollowsTheCategoryTabsAndGoesWhenAnotherTabIsChosen)
     user.click(
         "?DELETE"); // Emma goes; and there is something to undo, hidden while the find tab is there
     ASSERT_TRUE(user.enabled("?UNDO"));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     procedure().perform([this] { (void)procedure().catalogue().find("Austen", false); });
 
     const QStringList tabs = user.tabs();
@@ -200,6 +202,10 @@ TEST_F(BrowseWindow, FindTabFollowsTheCategoryTabsAndGoesWhenAnotherTabIsChosen)
     EXPECT_EQ(window().sheet()->widget(4)->property("fieldNumber").toInt(), 48 + 3);
     EXPECT_EQ(user.rows().size(), 1) << "a deleted book is never a hit";
     EXPECT_EQ(user.entry("?MOV:TITLE"), QString("Persuasion"));
+    // The find leaves the last marked field focused with its hit selected.
+    QLineEdit* author = user.lineEditOf("?MOV:AUTHOR");
+    EXPECT_EQ(QApplication::focusWidget(), window().control(u"?MOV:AUTHOR"));
+    EXPECT_EQ(author->selectedText(), QString("Austen"));
     EXPECT_FALSE(user.enabled("?UNDO"));
     EXPECT_FALSE(user.enabled("?SAVE"));
 

@@ -71,7 +71,8 @@ protected:
 
     // Starts the program as a user would, the window `widthUnits` wide.
     Cinevarium& start(int widthUnits = 500, const QString& catalogueFile = {}) {
-        procedure_ = std::make_unique<Cinevarium>(countingHooks());
+        procedure_ = std::make_unique<Cinevarium>(
+            countingHooks(), fileSystem != nullptr ? *fileSystem : storage::os::realFileSystem());
         StartOptions options;
         options.windowWidthUnits = widthUnits;
         options.catalogueFile = catalogueFile;
@@ -136,6 +137,8 @@ protected:
         return QDir(work_.path()).filePath(QString::fromStdString(name)).toStdString();
     }
 
+    // Where the program finds its files: the real file system unless a test puts another.
+    storage::os::FileSystem* fileSystem = nullptr;
     int splashes = 0;
     int notices = 0;
     int beeps = 0;

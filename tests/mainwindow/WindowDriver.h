@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QStringList>
 #include <QTabBar>
@@ -83,6 +84,26 @@ public:
         settle();
     }
     void clickSortByAuthor() { click("?LISTBYSTARS"); }
+    // Clicks into an entry field (which begins an edit) and types `text` in place of its own.
+    void type(const char* label, const QString& text) {
+        QLineEdit* edit = lineEditOf(label);
+        ASSERT_NE(edit, nullptr) << label;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(edit, text);
+        }
+        settle();
+    }
+    QLineEdit* lineEditOf(const char* label) const {
+        QWidget* control = window_.control(QString::fromLatin1(label));
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            return combo->lineEdit();
+        }
+        return qobject_cast<QLineEdit*>(control);
+    }
     // A key pressed on the list.
     void keyOnList(Qt::Key key) {
         window_.list()->setFocus();
