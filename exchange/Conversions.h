@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace shv::exchange {
@@ -88,11 +89,16 @@ public:
     // from every line of the comma-delimited file SOURCENAME, then builds its keys.
     ConversionResult run(const std::string& SOURCENAME, const std::string& TARGETNAME);
 
+    // Makes `header` the new catalogue's first record, its header record, ahead of the lines of
+    // the text, so that the text's first line becomes a book like the others. COUNT counts the
+    // lines only.
+    void setHeaderRecord(const catalogue::BookRecord& header) { header_ = header; }
+
 private:
-    // Gives REELCSV a line feed as its end of record when its text ends lines so.
-    void matchLineEnds();
     // After a failed NEXT: where the value stands that does not fit its field, if that was it.
     void describeMisfit();
+
+    std::optional<catalogue::BookRecord> header_;
 };
 
 } // namespace shv::exchange
