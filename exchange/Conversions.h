@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace shv::exchange {
@@ -16,7 +17,8 @@ struct ConversionEvents {
     std::function<void()> showWindow;                   // the progress window appears
     std::function<void()> exclamation;                  // TOCSV: one beep per record read
     std::function<void(std::uint32_t COUNT)> showCount; // the count after each record
-    std::function<void()> closeWindow;                  // the progress window goes
+    std::function<void()> building;    // FROMCSV: the last records are written, the keys built
+    std::function<void()> closeWindow; // the progress window goes
 };
 
 // How a conversion ended: the records converted and the error that stopped it (none when the
@@ -88,11 +90,16 @@ public:
     // from every line of the comma-delimited file SOURCENAME, then builds its keys.
     ConversionResult run(const std::string& SOURCENAME, const std::string& TARGETNAME);
 
+    // Makes `header` the new catalogue's first record, its header record, ahead of the lines of
+    // the text, so that the text's first line becomes a book like the others. COUNT counts the
+    // lines only.
+    void setHeaderRecord(const catalogue::BookRecord& header) { header_ = header; }
+
 private:
-    // Gives REELCSV a line feed as its end of record when its text ends lines so.
-    void matchLineEnds();
     // After a failed NEXT: where the value stands that does not fit its field, if that was it.
     void describeMisfit();
+
+    std::optional<catalogue::BookRecord> header_;
 };
 
 } // namespace shv::exchange

@@ -3,27 +3,13 @@
 #include "exchange/AssignRecord.h"
 #include "exchange/Conversions.h"
 #include "exchange/CsvDriver.h"
-#include "exchange/CsvLineEnds.h"
+#include "exchange/CsvFirstLine.h"
 #include "exchange/ExchangeDeclarations.h"
 
 namespace shv::exchange {
 
 using storage::Status;
 namespace error = storage::error;
-
-void FROMCSV::matchLineEnds() {
-    // The exchange file's end of record is carriage return and line feed; a text whose lines
-    // end with a line feed alone would otherwise read as one long record. Only this file's
-    // option changes, for this run: the driver's defaults stay as they are.
-    CsvFile* csv = CsvDriver::csvFileOf(REELCSV);
-    std::span<const std::uint8_t> text;
-    if (csv == nullptr || !csv->leadingText(text).ok())
-        return; // the first NEXT meets and reports the same failure
-    if (firstLineEnd(text, csv->options().quote) != CsvLineEnd::LineFeed)
-        return;
-    std::string previous;
-    files_.send(REELCSV, "ENDOFRECORD=1,10", previous);
-}
 
 void FROMCSV::describeMisfit() {
     const CsvFile* csv = CsvDriver::csvFileOf(REELCSV);
@@ -47,7 +33,7 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
     // 4. and 5. Open the text file, start at its first byte, replace the catalogue table.
     files_.open(REELCSV, kConversionOpenMode);
     if (CHECKERROR("OPEN") == 0) {
-        matchLineEnds();
+        matchLineEnds(files_, REELCSV);
         files_.set(REELCSV);
         files_.create(REELVARIUM1);
         if (CHECKERROR("CREATE") == 0) {
@@ -57,10 +43,20 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
                 files_.stream(REELVARIUM1);
                 files_.stream(REELCSV);
                 show();
+                // A header record of its own first, when the caller keeps the first line as
+                // a book.
+                if (header_) {
+                    IN = *header_;
+                    files_.append(REELVARIUM1);
+                    (void)CHECKERROR("APPEND");
+                }
                 // 7. The loop.
-                for (;;) {
+                while (error_.ok()) {
                     const Status read = files_.next(REELCSV);
                     if (read.error == error::kRecordNotAvailable) {
+                        if (events_.building) {
+                            events_.building(); // the end takes long on a large catalogue
+                        }
                         files_.flush(REELVARIUM1);
                         (void)CHECKERROR("FLUSH"); // the commit of the appended records
                         files_.flush(REELCSV);

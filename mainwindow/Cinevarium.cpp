@@ -8,6 +8,7 @@
 #include "mainwindow/editing/EntryFields.h"
 #include "mainwindow/layout/LayoutClearance.h"
 #include "mainwindow/layout/MainWindowLayout.h"
+#include "mainwindow/menus/WindowMenus.h"
 #include "mainwindow/reportsmenu/ReportsMenu.h"
 #include "mainwindow/secondary/MakerSettings.h"
 #include "mainwindow/secondary/Notices.h"
@@ -108,6 +109,13 @@ const Command kCommands[] = {
     {u"?REELSAVE", saveBook},
     {u"?UNDO", undoCommand},
     {u"?REELUNDO", undoCommand},
+    {u"?FILENEW", menus::fileNew},
+    {u"?FILEOPEN", menus::fileOpen},
+    {u"?FILESAVEAS", menus::fileSaveAs},
+    {u"?CONVERTTOCSV", menus::convertToCsv},
+    {u"?CONVERTFROMCSV", menus::convertFromCsv},
+    {u"?FIND", menus::find},
+    {u"?REELFIND", menus::find},
     // The small windows on the displayed book.
     {u"?COMMENT", editNotes},
     {u"?LIBRARYWINDOW", editLibrarian},

@@ -1,14 +1,19 @@
 #include "ToolProcess.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,11 +21,50 @@ extern char** environ;
 
 namespace shv::tool::test {
 
-ToolRun runShv(const std::vector<std::string>& arguments) {
+namespace {
+
+// While it lives, this process and the programs it starts may not grow a file beyond a limit,
+// and a write past it fails instead of raising the signal that would stop the program. Set
+// only around the start of a run: the limit and the ignored signal pass on to the child.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::optional<std::uint64_t> bytes) : active_(bytes.has_value()) {
+        if (!active_) {
+            return;
+        }
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = std::min<rlim_t>(previous_.rlim_max, static_cast<rlim_t>(*bytes));
+        setrlimit(RLIMIT_FSIZE, &limited);
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        if (active_) {
+            setrlimit(RLIMIT_FSIZE, &previous_);
+            std::signal(SIGXFSZ, previousSignal_);
+        }
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    bool active_;
+    rlimit previous_{};
+    void (*previousSignal_)(int) = SIG_DFL;
+};
+
+} // namespace
+
+ToolRun runShv(const std::vector<std::string>& arguments, const RunLimits& limits) {
+    using Clock = std::chrono::steady_clock;
+    const std::optional<std::chrono::seconds> allowed = limits.allowed;
+    const Clock::time_point deadline = Clock::now() + allowed.value_or(std::chrono::seconds{0});
     ToolRun run;
     int out[2];
     int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) {
+    // Closed on exec, so that runs started at the same time from other threads do not hold
+    // this run's pipes open; the child's own ends are duplicated onto 1 and 2 without it.
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "pipe failed";
         return run;
     }
@@ -37,8 +81,24 @@ ToolRun runShv(const std::vector<std::string>& arguments) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    // Without a limit of its own, the child takes the default action on a file grown beyond the
+    // size limit (it is stopped), also while a test ignores the signal for its own writes.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (!limits.fileSizeLimit) {
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXFSZ);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, SHV_TOOL_PATH, &actions, nullptr, argv.data(), environ);
+    int spawned = 0;
+    {
+        const FileSizeLimit sizeLimit(limits.fileSizeLimit);
+        spawned = posix_spawn(&pid, SHV_TOOL_PATH, &actions, &attributes, argv.data(), environ);
+    }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
@@ -54,7 +114,22 @@ ToolRun runShv(const std::vector<std::string>& arguments) {
     int open = 2;
     std::array<char, 65536> buffer{};
     while (open > 0) {
-        if (poll(pipes.data(), pipes.size(), -1) < 0) {
+        int wait = -1;
+        if (allowed) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 && !run.timedOut) {
+                // Killing it closes its ends of the pipes, which ends this loop.
+                run.timedOut = true;
+                kill(pid, SIGKILL);
+            }
+            wait = run.timedOut ? -1 : static_cast<int>(left.count());
+        }
+        const int ready = poll(pipes.data(), pipes.size(), wait);
+        if (ready == 0) {
+            continue; // the deadline passed
+        }
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }

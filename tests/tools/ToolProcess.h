@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,13 +12,24 @@ namespace shv::tool::test {
 
 // One run of the shv program as a separate process.
 struct ToolRun {
-    int exitCode = -1;  // -1 when it did not exit normally (a signal)
-    std::string output; // standard output
-    std::string errors; // standard error
+    int exitCode = -1;     // -1 when it did not exit normally (a signal)
+    std::string output;    // standard output
+    std::string errors;    // standard error
+    bool timedOut = false; // stopped because it ran longer than it was allowed
+};
+
+// How a run is confined.
+struct RunLimits {
+    // A run that takes longer is killed and reported as timed out, so that a command that
+    // waits or loops for ever fails a test instead of hanging it.
+    std::optional<std::chrono::seconds> allowed;
+    // No file the run writes may grow beyond this many bytes: a write past it fails (with
+    // EFBIG) as on a full disk, instead of stopping the program.
+    std::optional<std::uint64_t> fileSizeLimit;
 };
 
 // Runs shv with these arguments (no shell: every argument is passed as it stands).
-ToolRun runShv(const std::vector<std::string>& arguments);
+ToolRun runShv(const std::vector<std::string>& arguments, const RunLimits& limits = {});
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class ScratchDirectory {

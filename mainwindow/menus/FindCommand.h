@@ -1,0 +1,13 @@
+#pragma once
+
+#include "mainwindow/menus/MenuContext.h"
+
+namespace shv::mainwindow::menus {
+
+// Book, Find (and the Find button): the find dialog GETFINDSTRING with the previous find's text
+// and case choice; then the catalogue's find with what the user entered. A cancelled or empty
+// dialog leaves the text blank (the next dialog opens empty) and finds nothing. While the
+// record images are searched the window shows the busy cursor.
+void REELFIND(const MenuContext& context);
+
+} // namespace shv::mainwindow::menus
