@@ -17,7 +17,8 @@ struct ConversionEvents {
     std::function<void()> showWindow;                   // the progress window appears
     std::function<void()> exclamation;                  // TOCSV: one beep per record read
     std::function<void(std::uint32_t COUNT)> showCount; // the count after each record
-    std::function<void()> closeWindow;                  // the progress window goes
+    std::function<void()> building;    // FROMCSV: the last records are written, the keys built
+    std::function<void()> closeWindow; // the progress window goes
 };
 
 // How a conversion ended: the records converted and the error that stopped it (none when the

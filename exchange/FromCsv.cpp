@@ -54,6 +54,9 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
                 while (error_.ok()) {
                     const Status read = files_.next(REELCSV);
                     if (read.error == error::kRecordNotAvailable) {
+                        if (events_.building) {
+                            events_.building(); // the end takes long on a large catalogue
+                        }
                         files_.flush(REELVARIUM1);
                         (void)CHECKERROR("FLUSH"); // the commit of the appended records
                         files_.flush(REELCSV);

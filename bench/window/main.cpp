@@ -247,8 +247,17 @@ int main(int argc, char** argv) {
     figures["import, whole"].samples.push_back(imported.first);
     figures["import, longest stall"].samples.push_back(imported.second);
 
-    const char* order[] = {"start and load", "sort switch", "letter jump",
-                           "tab change",     "save",        "find"};
+    const char* order[] = {"start and load",
+                           "sort switch",
+                           "letter jump",
+                           "tab change",
+                           "save",
+                           "find",
+                           "find, longest stall",
+                           "export, whole",
+                           "export, longest stall",
+                           "import, whole",
+                           "import, longest stall"};
     if (options.json) {
         for (const char* step : order) {
             std::printf("{\"step\": \"%s\", \"books\": %u, \"runs\": %zu, \"median_ms\": %.1f, "

@@ -48,6 +48,7 @@ exchange::ConversionEvents progressEvents(ProgressWindow& progress) {
     exchange::ConversionEvents events;
     events.showWindow = [&progress] { progress.start(); };
     events.showCount = [&progress](std::uint32_t COUNT) { progress.showCount(COUNT); };
+    events.building = [&progress] { progress.showBuilding(); };
     events.closeWindow = [&progress] { progress.finish(); };
     return events;
 }

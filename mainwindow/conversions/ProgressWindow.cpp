@@ -27,6 +27,7 @@ std::vector<platform::ControlSpec> progressLayout() {
 
 const QString ProgressWindow::kToCsvTitle = QStringLiteral("Converting File");
 const QString ProgressWindow::kFromCsvTitle = QStringLiteral("Converting File from .CSV");
+const QString ProgressWindow::kBuildingText = QStringLiteral("Building the keys...");
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& title)
     : SecondaryWindow(parent, title, QSize(107, 33), progressLayout(),
@@ -57,6 +58,12 @@ void ProgressWindow::showCount(std::uint32_t COUNT) {
     display(COUNT);
     QCoreApplication::processEvents();
     slice_.start();
+}
+
+void ProgressWindow::showBuilding() {
+    display(count_);
+    control<QLabel>(u"?CONVERTING")->setText(kBuildingText);
+    QCoreApplication::processEvents();
 }
 
 void ProgressWindow::finish() {

@@ -31,6 +31,10 @@ public:
     void start();
     // The count after a record; shown, and the events served, once per slice.
     void showCount(std::uint32_t COUNT);
+    // The import's last step, writing what is left and building every key, runs in one piece:
+    // the window says so (with the count reached) before it starts.
+    void showBuilding();
+    static const QString kBuildingText; // "Building the keys..."
     // Shows the final count and closes the window.
     void finish();
 

@@ -23,8 +23,8 @@ std::unique_ptr<QWidget> makeImportInProgress(SceneContext& context) {
     procedure->start({});
     context.keepAlive(procedure);
     QWidget& window = procedure->window();
-    auto progress = std::make_shared<ProgressWindow>(&window, ProgressWindow::kFromCsvTitle);
-    context.keepAlive(progress);
+    // The main window owns its progress window, as during a conversion.
+    auto* progress = new ProgressWindow(&window, ProgressWindow::kFromCsvTitle);
     progress->start();
     QTest::qWait(ProgressWindow::kSliceMilliseconds + 10);
     progress->showCount(48213); // a slice later, the count is shown

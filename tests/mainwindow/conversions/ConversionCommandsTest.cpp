@@ -266,6 +266,9 @@ TEST(ProgressWindow, ShowsTheCountHasNoWayOutAndServesEventsWhileItRuns) {
     }
     EXPECT_TRUE(served);
     progress.showCount(123456);
+    progress.showBuilding();
+    EXPECT_EQ(progress.findChild<QLabel*>("?CONVERTING")->text(), QString("Building the keys..."));
+    EXPECT_EQ(progress.findChild<QLabel*>("?COUNT")->text(), QString("123456"));
     progress.finish();
     EXPECT_EQ(progress.findChild<QLabel*>("?COUNT")->text(), QString("123456"));
     EXPECT_FALSE(progress.isVisible());
