@@ -10,6 +10,7 @@
 #include "mainwindow/layout/MainWindowLayout.h"
 #include "mainwindow/menus/WindowMenus.h"
 #include "mainwindow/reportsmenu/ReportsMenu.h"
+#include "mainwindow/secondary/AboutWindow.h"
 #include "mainwindow/secondary/MakerSettings.h"
 #include "mainwindow/secondary/Notices.h"
 #include "platform/Artwork.h"
@@ -82,6 +83,9 @@ void openProductPage(Cinevarium&) {
 void openMakerPage(Cinevarium&) {
     (void)platform::openWebAddress(secondary::makerAddress());
 }
+void showAbout(Cinevarium& p) {
+    secondary::AboutWindow::run(&p.window());
+}
 void exitProgram(Cinevarium& p) {
     p.window().close();
 }
@@ -98,6 +102,7 @@ const Command kCommands[] = {
     {u"HELPSEARCH", showHelpSearch},
     {u"?SHELVARIUM", openProductPage},
     {u"?QUILLONSOFTWARE", openMakerPage},
+    {u"?HELPABOUT", showAbout},
     {u"?CUSTOMFIELDS", nullptr}, // the field names: Cinevarium::onCommand
     {u"?NEW", addBook},
     {u"?REELNEW", addBook},

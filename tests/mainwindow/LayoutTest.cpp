@@ -304,11 +304,17 @@ TEST_F(Layout, MenuBarHasTheTextsShortcutsAndSeparators) {
     EXPECT_EQ(entries(6), (QStringList{"How to Use Shelvarium ...", "Search Shelvarium Help...",
                                        "-", "&Go to Shelvarium Home Page...",
                                        secondary::makerMenuText(), "-", "About Shelvarium ..."}));
-    // Items whose action comes later are there, disabled, and say so.
-    QAction* later = window.action(u"?HELPABOUT");
-    ASSERT_NE(later, nullptr);
-    EXPECT_FALSE(later->isEnabled());
-    EXPECT_FALSE(later->toolTip().isEmpty());
+    // Every item of every menu has its action: none says it comes in a later version (Save
+    // and Undo are disabled until there is something to save or undo).
+    for (QAction* menu : window.menuBar()->actions()) {
+        for (QAction* item : menu->menu()->actions()) {
+            if (!item->isSeparator()) {
+                SCOPED_TRACE(item->text().toStdString());
+                EXPECT_FALSE(item->toolTip().contains(QStringLiteral("later version")));
+            }
+        }
+    }
+    EXPECT_TRUE(window.action(u"?HELPABOUT")->isEnabled());
     EXPECT_TRUE(window.action(u"?GRAPHICVIEW")->isEnabled());
     EXPECT_TRUE(window.action(u"?FILEOPEN")->isEnabled());
     EXPECT_TRUE(window.action(u"?FILEEXIT")->isEnabled());

@@ -327,5 +327,22 @@ TEST_F(SecondaryCommandsWindow, AnEmptyCatalogueAsksForABookFirst) {
     EXPECT_EQ(summary(recordsAfterEnd()), Records{"/0"});
 }
 
+// Help, About opens the About window over the main window; closing it changes nothing.
+TEST_F(SecondaryCommandsWindow, AboutOpensFromTheHelpMenuAndWritesNothing) {
+    open({book("Emma", "Jane Austen")});
+    QString makerLink;
+    ModalWindow about([&makerLink](QDialog& dialog) {
+        if (const auto* link = dialog.findChild<QPushButton*>("?LINK")) {
+            makerLink = link->text();
+        }
+        pressOk(dialog);
+    });
+    window().action(u"?HELPABOUT")->trigger();
+    WindowDriver::settle();
+    ASSERT_TRUE(about.opened());
+    EXPECT_EQ(about.title(), QString("About Shelvarium"));
+    EXPECT_FALSE(makerLink.isEmpty());
+    EXPECT_EQ(summary(recordsAfterEnd()), (Records{"/0", "Emma/0"}));
+}
 } // namespace
 } // namespace shv::mainwindow::test
