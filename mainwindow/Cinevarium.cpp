@@ -4,6 +4,7 @@
 #include "catalogue/SettingsSetup.h"
 #include "catalogue/Windows1252.h"
 #include "mainwindow/Resolution.h"
+#include "mainwindow/SecondaryCommands.h"
 #include "mainwindow/editing/EntryFields.h"
 #include "mainwindow/layout/LayoutClearance.h"
 #include "mainwindow/layout/MainWindowLayout.h"
@@ -115,6 +116,13 @@ const Command kCommands[] = {
     {u"?CONVERTFROMCSV", menus::convertFromCsv},
     {u"?FIND", menus::find},
     {u"?REELFIND", menus::find},
+    // The small windows on the displayed book.
+    {u"?COMMENT", editNotes},
+    {u"?LIBRARYWINDOW", editLibrarian},
+    {u"?ADDBUTTON", chooseGraphic},
+    {u"?GRAPHICNEW", chooseGraphic},
+    {u"?IMAGEBUTTON", viewGraphic},
+    {u"?GRAPHICVIEW", viewGraphic},
 };
 
 } // namespace

@@ -305,10 +305,11 @@ TEST_F(Layout, MenuBarHasTheTextsShortcutsAndSeparators) {
                                        "-", "&Go to Shelvarium Home Page...",
                                        secondary::makerMenuText(), "-", "About Shelvarium ..."}));
     // Items whose action comes later are there, disabled, and say so.
-    QAction* later = window.action(u"?GRAPHICVIEW");
+    QAction* later = window.action(u"?HELPABOUT");
     ASSERT_NE(later, nullptr);
     EXPECT_FALSE(later->isEnabled());
     EXPECT_FALSE(later->toolTip().isEmpty());
+    EXPECT_TRUE(window.action(u"?GRAPHICVIEW")->isEnabled());
     EXPECT_TRUE(window.action(u"?FILEOPEN")->isEnabled());
     EXPECT_TRUE(window.action(u"?FILEEXIT")->isEnabled());
 

@@ -1,0 +1,279 @@
+// The buttons and menu items that open a small window on the displayed book: NOTES, LIBRARY,
+// "Add Graphic" and "View Graphic". Each is clicked in the real window; the small window is
+// checked for the displayed book's values and what is edited there is checked in the file.
+#include "catalogue/DayNumber.h"
+#include "mainwindow/secondary/PictureWindow.h"
+#include "platform/FileDialogs.h"
+#include "tests/mainwindow/StartupFixture.h"
+#include "tests/mainwindow/WindowDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace shv::mainwindow::test {
+namespace {
+
+// Acts on the next modal window once it is open, from inside its own event loop (the command
+// that opens it does not return until it closes).
+class ModalWindow {
+public:
+    explicit ModalWindow(std::function<void(QDialog&)> act) : state_(std::make_shared<State>()) {
+        state_->act = std::move(act);
+        poll(state_);
+    }
+    bool opened() const { return state_->opened; }
+    QString title() const { return state_->title; }
+
+private:
+    struct State {
+        std::function<void(QDialog&)> act;
+        bool opened = false;
+        QString title;
+        int tries = 0;
+    };
+    static void poll(const std::shared_ptr<State>& state) {
+        QTimer::singleShot(10, [state] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                if (++state->tries < 200) {
+                    poll(state);
+                }
+                return;
+            }
+            state->opened = true;
+            state->title = dialog->windowTitle();
+            state->act(*dialog);
+        });
+    }
+    std::shared_ptr<State> state_;
+};
+
+void pressOk(QDialog& dialog) {
+    auto* ok = dialog.findChild<QPushButton*>("?OK");
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+QString labelText(const QDialog& dialog, const char* label) {
+    const auto* text = dialog.findChild<QLabel*>(label);
+    return text == nullptr ? QString("(none)") : text->text();
+}
+
+class SecondaryCommandsWindow : public StartupFixture {
+protected:
+    WindowDriver open(const std::vector<catalogue::BookRecord>& books) {
+        writeCatalogue(inWork("Home.shv"), books);
+        rememberCatalogue(inWork("Home.shv"));
+        procedure_ = &start();
+        procedure_->window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&procedure_->window()));
+        return WindowDriver(procedure_->window());
+    }
+    MainWindow& window() { return procedure_->window(); }
+    std::vector<catalogue::BookRecord> recordsAfterEnd() {
+        finish();
+        return storedRecords(inWork("Home.shv"));
+    }
+    static std::vector<std::string> summary(const std::vector<catalogue::BookRecord>& records) {
+        std::vector<std::string> texts;
+        for (const catalogue::BookRecord& record : records) {
+            texts.push_back(record.TITLE.text() + "/" + std::to_string(record.DELETED));
+        }
+        return texts;
+    }
+
+private:
+    Cinevarium* procedure_ = nullptr;
+};
+
+using Records = std::vector<std::string>;
+
+catalogue::BookRecord withNotes(catalogue::BookRecord MOV, const std::string& notes) {
+    MOV.CONTENTS.assign(notes);
+    return MOV;
+}
+
+TEST_F(SecondaryCommandsWindow, TheButtonsAndMenuItemsAreEnabled) {
+    open({book("Emma", "Jane Austen")});
+    for (const char* label : {"?COMMENT", "?LIBRARYWINDOW", "?ADDBUTTON", "?IMAGEBUTTON"}) {
+        SCOPED_TRACE(label);
+        QWidget* button = window().control(QString::fromLatin1(label));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->toolTip() != QString()) << "keeps its own tip";
+    }
+    for (const char* label : {"?GRAPHICNEW", "?GRAPHICVIEW"}) {
+        SCOPED_TRACE(label);
+        QAction* item = window().action(QString::fromLatin1(label));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+    }
+}
+
+// The notes page shows the displayed book with what was typed on the main window; its notes
+// and the typed title are saved together as a new version, undoable.
+TEST_F(SecondaryCommandsWindow, NotesAreEditedOnTheirPageAndSavedWithTheTypedValues) {
+    WindowDriver user = open({withNotes(book("Emma", "Jane Austen"), "Matchmaking.")});
+    user.type("?MOV:CATEGORY", "Fiction");
+    QString shownTitle;
+    QString shownNotes;
+    ModalWindow page([&](QDialog& dialog) {
+        shownTitle = labelText(dialog, "?MOV:TITLEKEY");
+        auto* notes = dialog.findChild<QPlainTextEdit*>("?MOV:CONTENTS");
+        ASSERT_NE(notes, nullptr);
+        shownNotes = notes->toPlainText();
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes, " Reread in May.");
+        pressOk(dialog);
+    });
+    user.click("?COMMENT");
+    ASSERT_TRUE(page.opened());
+    EXPECT_EQ(page.title(), QString("Shelvarium Notes Page"));
+    EXPECT_EQ(shownTitle, QString("Emma (Jane Austen)"));
+    EXPECT_EQ(shownNotes, QString("Matchmaking."));
+    EXPECT_TRUE(user.enabled("?UNDO"));
+    EXPECT_EQ(user.tabs(), (QStringList{"ALL", "Fiction"}));
+    EXPECT_EQ(user.entry("?MOV:CATEGORY"), QString("Fiction"));
+
+    const auto records = recordsAfterEnd();
+    ASSERT_EQ(summary(records), (Records{"/0", "Emma/1", "Emma/0"}));
+    EXPECT_EQ(records[2].CONTENTS.text(), "Matchmaking. Reread in May.");
+    EXPECT_EQ(records[2].CATEGORY.text(), "Fiction");
+    EXPECT_EQ(records[1].CONTENTS.text(), "Matchmaking.") << "the old version stays as it was";
+}
+
+TEST_F(SecondaryCommandsWindow, ClosingTheNotesPageUntouchedStillWritesANewVersion) {
+    WindowDriver user = open({withNotes(book("Emma", "Jane Austen"), "Matchmaking.")});
+    EXPECT_FALSE(user.enabled("?UNDO"));
+    ModalWindow page([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    user.click("?COMMENT");
+    ASSERT_TRUE(page.opened());
+    EXPECT_TRUE(user.enabled("?UNDO"));
+    EXPECT_EQ(user.rows(), QStringList{"Emma (Jane Austen)"});
+
+    const auto records = recordsAfterEnd();
+    ASSERT_EQ(summary(records), (Records{"/0", "Emma/1", "Emma/0"}));
+    EXPECT_EQ(records[2].CONTENTS.text(), "Matchmaking.");
+    EXPECT_FALSE(records[2].CHANGED == records[1].CHANGED) << "the new version has new stamps";
+}
+
+TEST_F(SecondaryCommandsWindow, TheLibrarianPageLendsTheDisplayedBook) {
+    WindowDriver user = open({book("Emma", "Jane Austen"), book("Persuasion", "Jane Austen")});
+    user.clickRow(2);
+    QString shownTitle;
+    ModalWindow page([&](QDialog& dialog) {
+        shownTitle = labelText(dialog, "?MOV:TITLEKEY");
+        auto* lentTo = dialog.findChild<QLineEdit*>("?MOV:LENTTO");
+        auto* dateLent = dialog.findChild<QLineEdit*>("?MOV:DATELENT");
+        ASSERT_NE(lentTo, nullptr);
+        ASSERT_NE(dateLent, nullptr);
+        QTest::keyClicks(lentTo, "Anne Elliot");
+        QTest::keyClicks(dateLent, "3/15/24");
+        pressOk(dialog);
+    });
+    user.click("?LIBRARYWINDOW");
+    ASSERT_TRUE(page.opened());
+    EXPECT_EQ(page.title(), QString("Shelvarium Librarian Page"));
+    EXPECT_EQ(shownTitle, QString("Persuasion (Jane Austen)"));
+    EXPECT_EQ(user.selectedText(), QString("Persuasion (Jane Austen)"));
+
+    const auto records = recordsAfterEnd();
+    ASSERT_EQ(summary(records), (Records{"/0", "Emma/0", "Persuasion/1", "Persuasion/0"}));
+    EXPECT_EQ(records[3].LENTTO.text(), "Anne Elliot");
+    EXPECT_EQ(records[3].DATELENT.text(), std::to_string(*catalogue::dayNumber(2024, 3, 15)));
+    EXPECT_EQ(records[1].LENTTO.text(), "") << "the other book is not lent";
+}
+
+// The chosen picture's path goes into the book, which is saved; the picture box shows the
+// picture at once. A cancelled choice writes nothing.
+TEST_F(SecondaryCommandsWindow, AddGraphicStoresTheChosenPathAndShowsThePicture) {
+    QImage cover(40, 30, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    const QString coverPath = QString::fromStdString(inWork("cover.png"));
+    ASSERT_TRUE(cover.save(coverPath));
+
+    WindowDriver user = open({book("Emma", "Jane Austen")});
+    platform::RecordingFileDialogPresenter dialogs; // first answer: cancelled
+    user.click("?ADDBUTTON");
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].title, QString("Pick a Graphic File"));
+    EXPECT_FALSE(user.enabled("?UNDO")) << "a cancelled choice saves nothing";
+
+    dialogs.answer(coverPath);
+    user.click("?ADDBUTTON");
+    EXPECT_TRUE(user.enabled("?UNDO"));
+    auto* box = window().controls().get<QLabel>(u"?IMAGE");
+    ASSERT_NE(box, nullptr);
+    const QImage shown = box->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+
+    const auto records = recordsAfterEnd();
+    ASSERT_EQ(summary(records), (Records{"/0", "Emma/1", "Emma/0"}));
+    EXPECT_EQ(records[2].GRAPHICFILE.text(), coverPath.toStdString());
+}
+
+TEST_F(SecondaryCommandsWindow, TheGraphicsMenuChoosesAndViewsThePicture) {
+    QImage cover(40, 30, QImage::Format_RGB32);
+    cover.fill(Qt::blue);
+    const QString coverPath = QString::fromStdString(inWork("cover.png"));
+    ASSERT_TRUE(cover.save(coverPath));
+
+    WindowDriver user = open({book("Emma", "Jane Austen")});
+    platform::RecordingFileDialogPresenter dialogs;
+    dialogs.answer(coverPath);
+    window().action(u"?GRAPHICNEW")->trigger();
+    WindowDriver::settle();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "menu item" : "button");
+        QSize pictureUnits;
+        ModalWindow view([&](QDialog& dialog) {
+            if (auto* picture = qobject_cast<secondary::PictureWindow*>(&dialog)) {
+                pictureUnits = picture->pictureUnits();
+            }
+            pressOk(dialog);
+        });
+        if (fromMenu) {
+            window().action(u"?GRAPHICVIEW")->trigger();
+            WindowDriver::settle();
+        } else {
+            user.click("?IMAGEBUTTON");
+        }
+        ASSERT_TRUE(view.opened());
+        EXPECT_EQ(view.title(), QString("Display Graphic"));
+        EXPECT_FALSE(pictureUnits.isEmpty()) << "the book's picture is shown";
+    }
+    const auto records = recordsAfterEnd();
+    ASSERT_EQ(summary(records), (Records{"/0", "Emma/1", "Emma/0"})) << "viewing saves nothing";
+    EXPECT_EQ(records[2].GRAPHICFILE.text(), coverPath.toStdString());
+}
+
+// An empty catalogue has no book to annotate: the user is told to add one and nothing is
+// written.
+TEST_F(SecondaryCommandsWindow, AnEmptyCatalogueAsksForABookFirst) {
+    WindowDriver user = open({});
+    for (const char* label : {"?COMMENT", "?LIBRARYWINDOW", "?ADDBUTTON"}) {
+        SCOPED_TRACE(label);
+        platform::RecordingFileDialogPresenter dialogs;
+        dialogs.answer(QString::fromStdString(inWork("cover.png")));
+        ModalWindow notice([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        user.click(label);
+        ASSERT_TRUE(notice.opened());
+        EXPECT_EQ(notice.title(), QString("How to Add Book Entries"));
+        EXPECT_TRUE(dialogs.requests().empty());
+        EXPECT_FALSE(user.enabled("?UNDO"));
+    }
+    EXPECT_EQ(summary(recordsAfterEnd()), Records{"/0"});
+}
+
+} // namespace
+} // namespace shv::mainwindow::test
