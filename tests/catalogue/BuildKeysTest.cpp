@@ -82,6 +82,10 @@ struct FillBlankKeysCase {
     std::string authorKey;
 };
 
+void PrintTo(const FillBlankKeysCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FillBlankKeysTest : public ::testing::TestWithParam<FillBlankKeysCase> {};
 
 TEST_P(FillBlankKeysTest, BuildsOnlyTheBlankKeys) {

@@ -23,6 +23,10 @@ struct SpreadsheetCase {
     std::string tail; // what follows the author column on every line
 };
 
+void PrintTo(const SpreadsheetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SpreadsheetImportListTest : public ::testing::TestWithParam<SpreadsheetCase> {
 protected:
     SpreadsheetImportListTest() { fileSystem.makeDirectory("/books"); }
