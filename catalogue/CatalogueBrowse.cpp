@@ -141,6 +141,10 @@ void OpenCatalogue::removeFindTab() {
     if (SHEET_ > tabs_.size()) {
         SHEET_ = 1;
     }
+    // Undo was held back while the find tab showed; the undo list is usable again.
+    if (lists_.UNDOQUEUE.records() > 0) {
+        setUndoCommands(true);
+    }
     notify(change::kTabs);
 }
 
@@ -182,12 +186,7 @@ void OpenCatalogue::SELECTCURRENTENTRY() {
 }
 
 void OpenCatalogue::tabChange(std::size_t position) {
-    if (PENDINGFIND_ != 0) {
-        removeFindTab();
-        if (lists_.UNDOQUEUE.records() > 0) {
-            setUndoCommands(true);
-        }
-    }
+    removeFindTab();
     if (position < 1 || position > tabs_.size()) {
         position = 1;
     }

@@ -40,24 +40,35 @@ std::size_t OpenCatalogue::find(const std::string& text, bool ignoreCase) {
         if (observer_ != nullptr) {
             observer_->noticeRequested(Notice::NoMatchingBooks);
         }
-        if (PENDINGFIND_ != 0) {
-            tabs_.pop_back();
-            PENDINGFIND_ = 0;
-            marks_.clear();
-            if (SHEET_ > tabs_.size()) {
-                SHEET_ = 1;
-            }
-            if (observer_ != nullptr) {
-                observer_->tabChangePosted();
-            }
-        }
-        // The book shown is read again: the search used the record buffer.
-        if (lists_.ALLQUEUE.records() > 0) {
-            DISPLAYSELECTION();
-        }
+        keepShownListAfterNoHits();
     }
     notify(change::kAll);
     return hits;
+}
+
+// A find without hits leaves the window on what it showed; the search emptied TABQUEUE and
+// used the record buffer. A find tab is removed, and the posted tab change shows the tab left
+// selected; until then the buffer holds the book the find tab showed, read again from its
+// position (the emptied list has no row to read it from, and DISPLAYSELECTION would take the
+// empty list for a category that lost its last book). A category tab gets its list back and
+// its book is displayed again.
+void OpenCatalogue::keepShownListAfterNoHits() {
+    if (PENDINGFIND_ == 0) {
+        if (CURRENTTEXT_ != "ALL") {
+            BUILDTABQUEUE();
+        }
+        DISPLAYSELECTION();
+        return;
+    }
+    removeFindTab();
+    if (observer_ != nullptr) {
+        observer_->tabChangePosted();
+    }
+    if (CURRENTPOINTER_ != 0) {
+        getRecord(CURRENTPOINTER_);
+        check("Can't Select Shelvarium");
+        notify(change::kBook);
+    }
 }
 
 } // namespace shv::catalogue

@@ -177,7 +177,8 @@ private:
     void switchToCategory();
     void switchToAll();
     void selectTab(std::size_t position);
-    void removeFindTab();
+    void removeFindTab(); // with Undo enabled again when the undo list has entries
+    void keepShownListAfterNoHits();
     ActiveList::DisplayField browseField() const;
     void ADDRECORD();
     void addOrDuplicate(bool duplicate);

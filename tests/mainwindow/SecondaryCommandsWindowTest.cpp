@@ -77,6 +77,7 @@ protected:
         return WindowDriver(procedure_->window());
     }
     MainWindow& window() { return procedure_->window(); }
+    Cinevarium& procedure() { return *procedure_; }
     std::vector<catalogue::BookRecord> recordsAfterEnd() {
         finish();
         return storedRecords(inWork("Home.shv"));
@@ -255,6 +256,57 @@ TEST_F(SecondaryCommandsWindow, TheGraphicsMenuChoosesAndViewsThePicture) {
     const auto records = recordsAfterEnd();
     ASSERT_EQ(summary(records), (Records{"/0", "Emma/1", "Emma/0"})) << "viewing saves nothing";
     EXPECT_EQ(records[2].GRAPHICFILE.text(), coverPath.toStdString());
+}
+
+// A new book not yet saved gets its notes and is saved by the page, with its typed title;
+// afterwards it is an ordinary book of the list and Add works again.
+TEST_F(SecondaryCommandsWindow, TheNotesPageSavesAPendingNewBook) {
+    WindowDriver user = open({});
+    user.click("?NEW");
+    user.type("?MOV:TITLE", "Walden");
+    ModalWindow page([](QDialog& dialog) {
+        auto* notes = dialog.findChild<QPlainTextEdit*>("?MOV:CONTENTS");
+        ASSERT_NE(notes, nullptr);
+        QTest::keyClicks(notes, "Simplicity.");
+        pressOk(dialog);
+    });
+    user.click("?COMMENT");
+    ASSERT_TRUE(page.opened());
+    EXPECT_EQ(user.rows(), QStringList{"Walden ()"});
+    EXPECT_EQ(user.selectedText(), QString("Walden ()"));
+    EXPECT_EQ(user.total(), QString("1"));
+    EXPECT_TRUE(user.enabled("?NEW"));
+    EXPECT_TRUE(user.enabled("?DUPLICATE"));
+
+    const auto records = recordsAfterEnd();
+    ASSERT_EQ(summary(records), (Records{"/0", "/1", "Walden/0"}));
+    EXPECT_EQ(records[2].CONTENTS.text(), "Simplicity.");
+}
+
+// On the find tab Save is disabled; the librarian page still saves the book with what was
+// typed on the main window, and only the new version is listed.
+TEST_F(SecondaryCommandsWindow, TheLibrarianPageSavesAnEditMadeOnTheFindTab) {
+    WindowDriver user = open({book("Emma", "Jane Austen"), book("Walden", "Thoreau")});
+    procedure().perform([this] { (void)procedure().catalogue().find("Walden", false); });
+    WindowDriver::settle();
+    ASSERT_EQ(user.rows(), QStringList{"Walden (Thoreau)"});
+    user.type("?MOV:LOCATION", "Shelf 3");
+    EXPECT_FALSE(user.enabled("?SAVE"));
+    ModalWindow page([](QDialog& dialog) {
+        auto* givenTo = dialog.findChild<QLineEdit*>("?MOV:GIVENTO");
+        ASSERT_NE(givenTo, nullptr);
+        QTest::keyClicks(givenTo, "Ellery Channing");
+        pressOk(dialog);
+    });
+    user.click("?LIBRARYWINDOW");
+    ASSERT_TRUE(page.opened());
+    // The save rebuilds the shown list: the superseded version is never listed.
+    EXPECT_EQ(user.rows().count("Walden (Thoreau)"), 1) << user.rows().join("|").toStdString();
+
+    const auto records = recordsAfterEnd();
+    ASSERT_EQ(summary(records), (Records{"/0", "Emma/0", "Walden/1", "Walden/0"}));
+    EXPECT_EQ(records[3].GIVENTO.text(), "Ellery Channing");
+    EXPECT_EQ(records[3].LOCATION.text(), "Shelf 3");
 }
 
 // An empty catalogue has no book to annotate: the user is told to add one and nothing is

@@ -160,11 +160,13 @@ TEST_F(MenuWindow, FindInTheNotesAndWithOrWithoutLetterCase) {
     // "austen" is written with a capital: found only when letter case is ignored.
     answerFind("austen", false);
     choose("?REELFIND");
-    ASSERT_GE(boxes.count(), 1u);
+    ASSERT_EQ(boxes.count(), 1u) << "the notice only, no error after it";
     EXPECT_EQ(boxes.requests()[0].text, QString("No Matching Books Were Found"));
     EXPECT_EQ(boxes.requests()[0].caption, QString("Find Matching Book Entries"));
     EXPECT_EQ(boxes.requests()[0].icon, platform::MessageIcon::None);
     EXPECT_EQ(user.tabs(), (QStringList{"ALL", "Novels"})) << "the find tab goes";
+    EXPECT_EQ(user.selectedTab(), 1);
+    EXPECT_EQ(user.rows(), (QStringList{"Emma (Austen)", "Walden (Thoreau)"}));
 
     boxes.clear();
     answerFind("austen", true);
