@@ -13,4 +13,11 @@ namespace shv::catalogue {
 // No case folding or other normalisation: these texts are what the lists show and sort by.
 void BUILDKEYS(BookRecord& MOV);
 
+// The same texts for a record that comes from outside, such as a spreadsheet's comma-delimited
+// file without these columns: a blank MOV.TITLEKEY or MOV.AUTHORKEY is built as BUILDKEYS builds
+// it, one that is present stays exactly as stored. A record with a blank title is left alone: it
+// is the header record or one the next load purges, neither is listed, and an exported one must
+// come back byte for byte.
+void fillBlankKeys(BookRecord& MOV);
+
 } // namespace shv::catalogue

@@ -1,5 +1,6 @@
 // FROMCSV: a comma-delimited file into a new catalogue, one record per line, keys built at the
 // end.
+#include "catalogue/BuildKeys.h"
 #include "exchange/AssignRecord.h"
 #include "exchange/Conversions.h"
 #include "exchange/CsvDriver.h"
@@ -71,6 +72,9 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
                     }
                     // APPEND leaves the keys to the BUILD at the end.
                     ASSIGNRECORD(CSV, IN);
+                    // A spreadsheet's file lacks the list texts (or has them blank): without
+                    // them the book would be listed as a blank row.
+                    catalogue::fillBlankKeys(IN);
                     files_.append(REELVARIUM1);
                     if (CHECKERROR("APPEND") != 0) {
                         break;

@@ -70,5 +70,67 @@ TEST(BuildKeysBlankTitle, BlankTitleStillGetsParentheses) {
     EXPECT_EQ(MOV.AUTHORKEY.text(), "Anon ()");
 }
 
+// Keys from outside: only a blank key is built, a present one stays exactly as it came, and a
+// record without a title keeps its blank keys.
+struct FillBlankKeysCase {
+    std::string name;
+    std::string title;
+    std::string author;
+    std::string titleKeyBefore;
+    std::string authorKeyBefore;
+    std::string titleKey;
+    std::string authorKey;
+};
+
+void PrintTo(const FillBlankKeysCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FillBlankKeysTest : public ::testing::TestWithParam<FillBlankKeysCase> {};
+
+TEST_P(FillBlankKeysTest, BuildsOnlyTheBlankKeys) {
+    const FillBlankKeysCase& c = GetParam();
+    BookRecord MOV;
+    MOV.TITLE = c.title;
+    MOV.AUTHOR = c.author;
+    MOV.TITLEKEY = c.titleKeyBefore;
+    MOV.AUTHORKEY = c.authorKeyBefore;
+    fillBlankKeys(MOV);
+    EXPECT_EQ(MOV.TITLEKEY.text(), c.titleKey);
+    EXPECT_EQ(MOV.AUTHORKEY.text(), c.authorKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FillBlankKeysTest,
+    ::testing::Values(
+        FillBlankKeysCase{"BothBlank", "Dune", "Frank Herbert", "", "", "Dune (Frank Herbert)",
+                          "Frank Herbert (Dune)"},
+        FillBlankKeysCase{"BlankAuthor", "Beowulf", "", "", "", "Beowulf ()", ""},
+        FillBlankKeysCase{"OnlyTitleKeyBlank", "Emma", "Jane Austen", "  ", "kept as stored",
+                          "Emma (Jane Austen)", "kept as stored"},
+        FillBlankKeysCase{"OnlyAuthorKeyBlank", "Emma", "Jane Austen", "kept (as stored)", "",
+                          "kept (as stored)", "Jane Austen (Emma)"},
+        FillBlankKeysCase{"BothPresent", "Emma", "Jane Austen", "old title text", "old author text",
+                          "old title text", "old author text"},
+        // The header record and untitled records: never listed, so nothing is made up.
+        FillBlankKeysCase{"BlankTitle", "", "Anon", "", "", "", ""},
+        // The cut at 50 characters is the one a save makes.
+        FillBlankKeysCase{"LongTitle", std::string(60, 'T'), "Someone", "", "",
+                          std::string(50, 'T'), "Someone (" + std::string(60, 'T') + ")"}),
+    [](const ::testing::TestParamInfo<FillBlankKeysCase>& testCase) {
+        return testCase.param.name;
+    });
+
+TEST(FillBlankKeys, GivesWhatASaveGivesWhenBothKeysAreBlank) {
+    BookRecord filled;
+    filled.TITLE = "the Hobbit   ";
+    filled.AUTHOR = std::string(80, 'A');
+    BookRecord saved = filled;
+    fillBlankKeys(filled);
+    BUILDKEYS(saved);
+    EXPECT_EQ(filled.TITLEKEY.text(), saved.TITLEKEY.text());
+    EXPECT_EQ(filled.AUTHORKEY.text(), saved.AUTHORKEY.text());
+}
+
 } // namespace
 } // namespace shv::catalogue

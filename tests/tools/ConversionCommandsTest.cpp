@@ -113,6 +113,22 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
+TEST_F(ConversionCommandsTest, ASpreadsheetsBooksGetTheListTextsASaveWouldGiveThem) {
+    // Title, category and author columns only; the first line becomes the header record.
+    const std::string csv = scratch.file("sheet.csv");
+    writeFileBytes(csv, bytesOf("Header\r\nDune,,,,,SF,Frank Herbert\r\nBeowulf,,,,,Poetry\r\n"));
+    const std::string shv = scratch.file("sheet.shv");
+    const ToolRun imported = runShv({"import", csv, shv});
+    ASSERT_EQ(imported.exitCode, 0) << imported.errors;
+    const std::vector<JsonObject> rows = parseDump(runShv({"dump", shv}).output);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::get<std::string>(rows[1].at("MOV:TITLEKEY")), "Dune (Frank Herbert)");
+    EXPECT_EQ(std::get<std::string>(rows[1].at("MOV:AUTHORKEY")), "Frank Herbert (Dune)");
+    EXPECT_EQ(std::get<std::string>(rows[2].at("MOV:TITLEKEY")), "Beowulf ()");
+    EXPECT_EQ(std::get<std::string>(rows[2].at("MOV:AUTHORKEY")), "");
+    EXPECT_EQ(runShv({"check", shv}).exitCode, 0);
+}
+
 TEST_F(ConversionCommandsTest, AValueTooLargeForItsFieldFailsTheImportWithItsLineAndColumn) {
     const std::string csv = scratch.file("prices.csv");
     writeFileBytes(csv, bytesOf("\"Header\"\r\n\"Cheap\",\"\",1.50\r\n"
