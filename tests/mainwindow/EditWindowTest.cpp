@@ -2,44 +2,13 @@
 // entry fields, leaving a new book for another row, a new category tab, a save that fails,
 // each checked in the window and in the file.
 #include "storage/os/FaultyFileSystem.h"
-#include "tests/mainwindow/StartupFixture.h"
+#include "tests/mainwindow/CatalogueWindowFixture.h"
 #include "tests/mainwindow/WindowDriver.h"
 
 namespace shv::mainwindow::test {
 namespace {
 
-class EditWindow : public StartupFixture {
-protected:
-    // Starts the program on a catalogue holding `books`, its window active as a user has it.
-    WindowDriver open(const std::vector<catalogue::BookRecord>& books) {
-        writeCatalogue(inWork("Home.shv"), books);
-        rememberCatalogue(inWork("Home.shv"));
-        return reopen();
-    }
-    WindowDriver reopen() {
-        Cinevarium& procedure = start();
-        procedure_ = &procedure;
-        procedure.window().activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&procedure.window()));
-        return WindowDriver(procedure.window());
-    }
-    Cinevarium& procedure() { return *procedure_; }
-    std::vector<catalogue::BookRecord> recordsAfterEnd() {
-        finish();
-        return storedRecords(inWork("Home.shv"));
-    }
-    // The records of the file as "TITLE/DELETED".
-    static std::vector<std::string> summary(const std::vector<catalogue::BookRecord>& records) {
-        std::vector<std::string> texts;
-        for (const catalogue::BookRecord& record : records) {
-            texts.push_back(record.TITLE.text() + "/" + std::to_string(record.DELETED));
-        }
-        return texts;
-    }
-
-private:
-    Cinevarium* procedure_ = nullptr;
-};
+class EditWindow : public CatalogueWindowFixture {};
 
 using Records = std::vector<std::string>;
 

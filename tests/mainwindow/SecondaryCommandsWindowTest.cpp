@@ -4,7 +4,7 @@
 #include "catalogue/DayNumber.h"
 #include "mainwindow/secondary/PictureWindow.h"
 #include "platform/FileDialogs.h"
-#include "tests/mainwindow/StartupFixture.h"
+#include "tests/mainwindow/CatalogueWindowFixture.h"
 #include "tests/mainwindow/WindowDriver.h"
 
 #include <QAction>
@@ -66,33 +66,7 @@ QString labelText(const QDialog& dialog, const char* label) {
     return text == nullptr ? QString("(none)") : text->text();
 }
 
-class SecondaryCommandsWindow : public StartupFixture {
-protected:
-    WindowDriver open(const std::vector<catalogue::BookRecord>& books) {
-        writeCatalogue(inWork("Home.shv"), books);
-        rememberCatalogue(inWork("Home.shv"));
-        procedure_ = &start();
-        procedure_->window().activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&procedure_->window()));
-        return WindowDriver(procedure_->window());
-    }
-    MainWindow& window() { return procedure_->window(); }
-    Cinevarium& procedure() { return *procedure_; }
-    std::vector<catalogue::BookRecord> recordsAfterEnd() {
-        finish();
-        return storedRecords(inWork("Home.shv"));
-    }
-    static std::vector<std::string> summary(const std::vector<catalogue::BookRecord>& records) {
-        std::vector<std::string> texts;
-        for (const catalogue::BookRecord& record : records) {
-            texts.push_back(record.TITLE.text() + "/" + std::to_string(record.DELETED));
-        }
-        return texts;
-    }
-
-private:
-    Cinevarium* procedure_ = nullptr;
-};
+class SecondaryCommandsWindow : public CatalogueWindowFixture {};
 
 using Records = std::vector<std::string>;
 

@@ -3,14 +3,11 @@
 // A first start of the program in a folder of its own: the current directory is a fresh
 // temporary folder, the settings file lives in another one, message boxes are answered by a
 // recorder, and the splash, the new-file notice and the exclamation beep are counted.
-#include "catalogue/BookRecord.h"
-#include "catalogue/BuildKeys.h"
-#include "catalogue/CatalogueFile.h"
 #include "catalogue/SettingsSetup.h"
 #include "catalogue/SettingsVariables.h"
 #include "mainwindow/Cinevarium.h"
 #include "platform/RecordingMessagePresenter.h"
-#include "storage/driver/StorageSession.h"
+#include "tests/mainwindow/CatalogueFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,22 +24,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace shv::mainwindow::test {
 
-// A book as a save writes it: live unless `deleted`, its display texts built.
-inline catalogue::BookRecord book(const std::string& title, const std::string& author = {},
-                                  const std::string& category = {}, std::uint8_t deleted = 0) {
-    catalogue::BookRecord MOV;
-    MOV.TITLE = title;
-    MOV.AUTHOR = author;
-    MOV.CATEGORY = category;
-    MOV.DELETED = deleted;
-    MOV.CREATEDDATE() = 82001;
-    MOV.CREATEDTIME() = 100;
-    MOV.CHANGED = MOV.CREATED;
-    catalogue::BUILDKEYS(MOV);
-    return MOV;
-}
-
-class StartupFixture : public ::testing::Test {
+class StartupFixture : public ::testing::Test, protected CatalogueFiles {
 protected:
     StartupFixture() {
         previousDirectory_ = QDir::currentPath();
@@ -87,46 +69,6 @@ protected:
         }
     }
 
-    // A catalogue at `path`: the header record, then `books` in record order.
-    static void writeCatalogue(const std::string& path,
-                               const std::vector<catalogue::BookRecord>& books) {
-        storage::StorageSession session(storage::os::realFileSystem());
-        catalogue::BookRecord MOV;
-        storage::DeclaredFile table;
-        catalogue::declareReelvarium(table, MOV, path);
-        ASSERT_TRUE(catalogue::createCatalogueFile(session.files(), table, MOV).ok());
-        ASSERT_EQ(session.files().open(table, catalogue::kCatalogueOpenMode).error, 0);
-        for (const catalogue::BookRecord& record : books) {
-            MOV = record;
-            ASSERT_EQ(session.files().add(table).error, 0);
-        }
-        ASSERT_EQ(session.files().close(table).error, 0);
-    }
-
-    // Every record of the catalogue at `path` in record order (the header record first).
-    static std::vector<catalogue::BookRecord> storedRecords(const std::string& path) {
-        storage::StorageSession session(storage::os::realFileSystem());
-        catalogue::BookRecord record;
-        storage::DeclaredFile table;
-        catalogue::declareReelvarium(table, record, path);
-        std::vector<catalogue::BookRecord> records;
-        const auto readOnly = storage::os::OpenMode::of(storage::os::OpenMode::kReadOnly,
-                                                        storage::os::OpenMode::kDenyNone);
-        EXPECT_EQ(session.files().open(table, readOnly).error, 0) << path;
-        EXPECT_EQ(session.files().set(table).error, 0);
-        while (session.files().next(table).ok()) {
-            records.push_back(record);
-        }
-        (void)session.files().close(table);
-        return records;
-    }
-
-    // The catalogue the settings file remembers.
-    static std::string rememberedCatalogue() {
-        catalogue::SettingsVariables variables;
-        catalogue::readCatalogueFileSetting(variables);
-        return variables.REELVARIUMFILE.text();
-    }
     static void rememberCatalogue(const std::string& path) {
         catalogue::SettingsVariables variables;
         variables.REELVARIUMFILE.assign(path);

@@ -4,14 +4,13 @@
 // directory and the settings folder are fresh temporary folders, file dialogs and message boxes
 // are answered by recorders, and the window's load step is the catalogue's load with the title
 // and the settings entry, as the main window makes it.
-#include "catalogue/BuildKeys.h"
-#include "catalogue/CatalogueFile.h"
 #include "catalogue/OpenCatalogue.h"
 #include "catalogue/SettingsSetup.h"
 #include "mainwindow/menus/MenuContext.h"
 #include "platform/FileDialogs.h"
 #include "platform/RecordingMessagePresenter.h"
 #include "storage/driver/StorageSession.h"
+#include "tests/mainwindow/CatalogueFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,18 +21,7 @@
 
 namespace shv::mainwindow::menus::test {
 
-inline catalogue::BookRecord book(const std::string& title, const std::string& author = {},
-                                  const std::string& category = {}) {
-    catalogue::BookRecord MOV;
-    MOV.TITLE = title;
-    MOV.AUTHOR = author;
-    MOV.CATEGORY = category;
-    MOV.CREATEDDATE() = 82001;
-    MOV.CREATEDTIME() = 100;
-    MOV.CHANGED = MOV.CREATED;
-    catalogue::BUILDKEYS(MOV);
-    return MOV;
-}
+using mainwindow::test::book;
 
 // Records what the catalogue reports to the window.
 class ReportedErrors : public catalogue::CatalogueObserver {
@@ -44,7 +32,7 @@ public:
     std::vector<catalogue::Notice> notices;
 };
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public ::testing::Test, protected mainwindow::test::CatalogueFiles {
 protected:
     MenuFixture() {
         previousDirectory_ = QDir::currentPath();
@@ -81,41 +69,6 @@ protected:
         load();
     }
 
-    // A catalogue at `path`: the header record, then `books` in record order.
-    static void writeCatalogue(const std::string& path,
-                               const std::vector<catalogue::BookRecord>& books) {
-        storage::StorageSession session(storage::os::realFileSystem());
-        catalogue::BookRecord MOV;
-        storage::DeclaredFile table;
-        catalogue::declareReelvarium(table, MOV, path);
-        ASSERT_TRUE(catalogue::createCatalogueFile(session.files(), table, MOV).ok());
-        ASSERT_EQ(session.files().open(table, catalogue::kCatalogueOpenMode).error, 0);
-        for (const catalogue::BookRecord& record : books) {
-            MOV = record;
-            ASSERT_EQ(session.files().add(table).error, 0);
-        }
-        ASSERT_EQ(session.files().close(table).error, 0);
-    }
-
-    // Every record of the catalogue at `path` in record order (the header record first), read
-    // by a program of its own while this one may hold the file open.
-    static std::vector<catalogue::BookRecord> storedRecords(const std::string& path) {
-        storage::StorageSession session(storage::os::realFileSystem());
-        catalogue::BookRecord record;
-        storage::DeclaredFile table;
-        catalogue::declareReelvarium(table, record, path);
-        std::vector<catalogue::BookRecord> records;
-        const auto readOnly = storage::os::OpenMode::of(storage::os::OpenMode::kReadOnly,
-                                                        storage::os::OpenMode::kDenyNone);
-        EXPECT_EQ(session.files().open(table, readOnly).error, 0) << path;
-        EXPECT_EQ(session.files().set(table).error, 0);
-        while (session.files().next(table).ok()) {
-            records.push_back(record);
-        }
-        (void)session.files().close(table);
-        return records;
-    }
-
     static std::vector<std::string> titles(const std::vector<catalogue::BookRecord>& records) {
         std::vector<std::string> texts;
         for (const catalogue::BookRecord& record : records) {
@@ -142,12 +95,6 @@ protected:
             texts.push_back(catalogue.ACT().sortKeyAt(row)->text());
         }
         return texts;
-    }
-
-    static std::string rememberedCatalogue() {
-        catalogue::SettingsVariables variables;
-        catalogue::readCatalogueFileSetting(variables);
-        return variables.REELVARIUMFILE.text();
     }
 
     std::string inWork(const std::string& name) const {
