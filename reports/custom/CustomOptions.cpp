@@ -7,6 +7,7 @@
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
 #include "platform/Sounds.h"
+#include "reports/DrivenDialog.h"
 #include "reports/custom/CustomOptionsLayout.h"
 
 #include <QAbstractButton>
@@ -207,21 +208,11 @@ void CustomOptionsWindow::done(int result) {
 
 void CUSTOMOPTIONS(CustomOptionsContext& context) {
     CustomOptionsWindow window(context, customChoices());
-    if (gDriver) {
-        window.show();
-        gDriver(window);
-        if (window.isVisible()) {
-            window.reject(); // a driver that leaves it open gave up
-        }
-        return;
-    }
-    window.exec();
+    showDriven(window, gDriver);
 }
 
 CustomOptionsDriver setCustomOptionsDriver(CustomOptionsDriver driver) {
-    CustomOptionsDriver previous = std::move(gDriver);
-    gDriver = std::move(driver);
-    return previous;
+    return replaceDriver(gDriver, std::move(driver));
 }
 
 } // namespace shv::reports

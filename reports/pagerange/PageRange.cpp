@@ -4,6 +4,7 @@
 #include "platform/ControlTable.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
+#include "reports/DrivenDialog.h"
 #include "reports/pagerange/PageRangeLayout.h"
 
 #include <QAbstractButton>
@@ -96,21 +97,11 @@ void PrintPageWindow::done(int result) {
 
 void PRINTPAGES(QWidget* parent) {
     PrintPageWindow window(parent);
-    if (gDriver) {
-        window.show();
-        gDriver(window);
-        if (window.isVisible()) {
-            window.reject(); // a driver that leaves it open gave up
-        }
-        return;
-    }
-    window.exec();
+    showDriven(window, gDriver);
 }
 
 PrintPagesDriver setPrintPagesDriver(PrintPagesDriver driver) {
-    PrintPagesDriver previous = std::move(gDriver);
-    gDriver = std::move(driver);
-    return previous;
+    return replaceDriver(gDriver, std::move(driver));
 }
 
 } // namespace shv::reports
