@@ -4,14 +4,13 @@
 #include "catalogue/Windows1252.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
-#include "platform/Sounds.h"
+#include "platform/StoredTextValidator.h"
 #include "services/CustomNamesLayout.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <utility>
 
 namespace shv::services {
@@ -31,25 +30,6 @@ QString shown(std::string_view bytes) {
     return QString::fromStdString(catalogue::windows1252ToUtf8(bytes));
 }
 
-// Refuses, with the system's beep, text longer than the caption can hold or holding a
-// character the settings cannot store; the entry keeps its text as it was and keeps the focus.
-class CaptionValidator : public QValidator {
-public:
-    CaptionValidator(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-
-    State validate(QString& input, int& /*position*/) const override {
-        const auto bytes = catalogue::utf8ToWindows1252(input.toStdString());
-        if (!bytes.ok() || static_cast<int>(bytes.value().size()) > limit_) {
-            platform::beep();
-            return Invalid;
-        }
-        return Acceptable;
-    }
-
-private:
-    int limit_;
-};
-
 } // namespace
 
 CustomNamesDialog::CustomNamesDialog(QWidget* parent, catalogue::SettingsVariables& settings,
@@ -65,7 +45,7 @@ CustomNamesDialog::CustomNamesDialog(QWidget* parent, catalogue::SettingsVariabl
 
     for (int n = 1; n <= 18; ++n) {
         auto* entry = controls_->get<QLineEdit>(customNameLabel(n));
-        entry->setValidator(new CaptionValidator(customNameLimit(n), entry));
+        entry->setValidator(new platform::StoredTextValidator(customNameLimit(n), entry));
         connect(entry, &QLineEdit::editingFinished, this, [this, n] { acceptEntry(n); });
     }
     connect(controls_->get<QPushButton>(u"?BUTTON3"), &QPushButton::clicked, this,

@@ -6,7 +6,7 @@
 #include "platform/ControlTable.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
-#include "platform/Sounds.h"
+#include "platform/StoredTextValidator.h"
 #include "reports/DrivenDialog.h"
 #include "reports/custom/CustomOptionsLayout.h"
 
@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QValidator>
 
 namespace shv::reports {
 
@@ -27,33 +26,15 @@ QString shown(std::string_view bytes) {
     return QString::fromStdString(catalogue::windows1252ToUtf8(bytes));
 }
 
-// The stored form of a combo's text; the validator below lets only such text in.
+// The stored form of a combo's text; the guard below lets only such text in.
 std::string stored(const QComboBox* combo) {
     const auto bytes = catalogue::utf8ToWindows1252(combo->currentText().toStdString());
     return bytes.ok() ? bytes.value() : std::string();
 }
 
-// Refuses, with the system's beep, a character the catalogue's character set cannot hold
-// (the range is compared with stored texts) and text longer than its variable.
-class StoredTextValidator : public QValidator {
-public:
-    StoredTextValidator(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-
-    State validate(QString& input, int& /*position*/) const override {
-        const auto bytes = catalogue::utf8ToWindows1252(input.toStdString());
-        if (!bytes.ok() || static_cast<int>(bytes.value().size()) > limit_) {
-            platform::beep();
-            return Invalid;
-        }
-        return Acceptable;
-    }
-
-private:
-    int limit_;
-};
-
+// Lets into the combo only text its variable can store.
 void guard(QComboBox* combo, int limit) {
-    combo->lineEdit()->setValidator(new StoredTextValidator(limit, combo));
+    combo->lineEdit()->setValidator(new platform::StoredTextValidator(limit, combo));
 }
 
 // The print flag of a check box, by its label.
