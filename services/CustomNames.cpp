@@ -59,7 +59,13 @@ CustomNamesDialog::CustomNamesDialog(QWidget* parent, catalogue::SettingsVariabl
     controls_->widgetByField(1)->setFocus();
 }
 
-CustomNamesDialog::~CustomNamesDialog() = default;
+CustomNamesDialog::~CustomNamesDialog() {
+    // The entry that has the focus reports its editing finished while the dialog's children
+    // are torn down, when this object is no longer a whole dialog: nothing is accepted then.
+    for (QLineEdit* entry : findChildren<QLineEdit*>()) {
+        entry->disconnect(this);
+    }
+}
 
 void CustomNamesDialog::showValues() {
     for (int n = 1; n <= 18; ++n) {

@@ -28,7 +28,12 @@ class TwoProgramsTest : public MenuFixture {
 protected:
     void SetUp() override {
         catalogue.setObserver(&recorder);
-        writeCatalogue(inWork("Home.shv"), {book("Emma", "Austen")});
+        // The book starts as version 0, so a reader that comes before the first save meets a
+        // whole version too.
+        catalogue::BookRecord first = book("Version 0", "Austen");
+        first.CUSTOM1 = "0";
+        first.CONTENTS = std::string(4000, 'a');
+        writeCatalogue(inWork("Home.shv"), {first});
         openCatalogue(inWork("Home.shv"));
     }
     void TearDown() override { catalogue.setObserver(&reported); }
@@ -84,12 +89,18 @@ TEST_F(TwoProgramsTest, AReaderWhileSavesRunNeverSeesAHalfWrittenBook) {
     const pid_t reader = fork();
     ASSERT_GE(reader, 0);
     if (reader == 0) {
+        // The child leaves only through _exit: a failure must never return into the test
+        // runner, which would go on running the other tests in this process.
         int mixed = 0;
-        for (int pass = 0; pass < 200; ++pass) {
-            int live = 0;
-            if (!wholeVersions(storedRecords(path), live)) {
-                ++mixed;
+        try {
+            for (int pass = 0; pass < 200; ++pass) {
+                int live = 0;
+                if (!wholeVersions(storedRecords(path), live)) {
+                    ++mixed;
+                }
             }
+        } catch (...) {
+            _exit(251);
         }
         _exit(mixed > 250 ? 250 : mixed);
     }
@@ -128,7 +139,8 @@ TEST_F(TwoProgramsTest, ASaveThatFindsTheFileLockedGivesUpWithTheStandardWarning
     EXPECT_EQ(recorder.warnings[0].T1, "Save");
     EXPECT_NE(recorder.warnings[0].code, 0);
     // Nothing was written, and the typed values wait for another try.
-    EXPECT_EQ(titles(storedRecords(inWork("Home.shv"))), (std::vector<std::string>{"", "Emma"}));
+    EXPECT_EQ(titles(storedRecords(inWork("Home.shv"))),
+              (std::vector<std::string>{"", "Version 0"}));
     EXPECT_EQ(catalogue.MOV().TITLE.text(), "Version 1");
 
     // Once the second program lets go, the same save goes through.
