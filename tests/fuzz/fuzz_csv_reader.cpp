@@ -120,7 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(file.eof(atEnd).ok());
         const auto read = file.next();
         if (!read.ok()) {
-            require(read.error == storage::error::kRecordNotAvailable);
+            // The end of the file, or a value that does not fit its field: that ends the
+            // read with the misfit's place named, and nothing is stored in its stead.
+            require(read.error == storage::error::kRecordNotAvailable ||
+                    (read.error == storage::error::kInvalidDataFile && file.misfit()));
             break;
         }
         std::uint64_t length = 0;
