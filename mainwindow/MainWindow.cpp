@@ -52,7 +52,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     client->setObjectName(QStringLiteral("client"));
     client->setFont(font());
     setCentralWidget(client);
-    controls_ = std::make_unique<platform::ControlTable>(client, mainWindowControlSpecs(),
+    controls_ = std::make_unique<platform::ControlTable>(client, mainWindowControlDeclarations(),
                                                          platform::DialogUnits(font()));
     entryFields_ = std::make_unique<editing::EntryFields>(*controls_);
     levelCaptions();
@@ -125,16 +125,16 @@ void MainWindow::levelCaptions() {
 }
 
 void MainWindow::buildMenuBar() {
-    for (const MenuSpec& menuSpec : menuBarLayout()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(menuSpec.text));
-        const QString menuName = menuSpec.control.empty()
-                                     ? QString::fromLatin1(menuSpec.text).remove(u'&')
-                                     : QString::fromLatin1(menuSpec.control);
+    for (const MenuDeclaration& declaredMenu : menuBarLayout()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(declaredMenu.text));
+        const QString menuName = declaredMenu.control.empty()
+                                     ? QString::fromLatin1(declaredMenu.text).remove(u'&')
+                                     : QString::fromLatin1(declaredMenu.control);
         menu->setObjectName(menuName);
         menu->menuAction()->setObjectName(menuName);
         menu->setToolTipsVisible(true);
         int standardItems = 0;
-        for (const MenuItemSpec& item : menuSpec.items) {
+        for (const MenuItemDeclaration& item : declaredMenu.items) {
             if (item.isSeparator()) {
                 menu->addSeparator();
                 continue;

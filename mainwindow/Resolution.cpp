@@ -44,8 +44,8 @@ void RESOLUTION(platform::ControlTable& table, const std::vector<MainWindowContr
         if (control.rescale.kind == RescaleRule::Kind::NotMoved) {
             continue;
         }
-        const QRect current = table.currentPlace(control.spec.label);
-        table.place(control.spec.label, rescaledPlace(current, control.rescale, k));
+        const QRect current = table.currentPlace(control.declared.label);
+        table.place(control.declared.label, rescaledPlace(current, control.rescale, k));
     }
 }
 

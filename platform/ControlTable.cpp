@@ -57,39 +57,40 @@ bool focusable(ControlKind kind) {
     }
 }
 
-void applyFont(QWidget* widget, const ControlSpec& spec) {
-    if (spec.fontFamily.isEmpty() && spec.fontSize <= 0 && !spec.bold && !spec.italic &&
-        !spec.underline) {
+void applyFont(QWidget* widget, const ControlDeclaration& declared) {
+    if (declared.fontFamily.isEmpty() && declared.fontSize <= 0 && !declared.bold &&
+        !declared.italic && !declared.underline) {
         return;
     }
     QFont font = widget->font();
-    if (!spec.fontFamily.isEmpty()) {
-        font = mappedFont(spec.fontFamily, spec.fontSize > 0 ? spec.fontSize : font.pointSize());
-    } else if (spec.fontSize > 0) {
-        font.setPointSize(spec.fontSize);
+    if (!declared.fontFamily.isEmpty()) {
+        font = mappedFont(declared.fontFamily,
+                          declared.fontSize > 0 ? declared.fontSize : font.pointSize());
+    } else if (declared.fontSize > 0) {
+        font.setPointSize(declared.fontSize);
     }
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setBold(declared.bold);
+    font.setItalic(declared.italic);
+    font.setUnderline(declared.underline);
     widget->setFont(font);
 }
 
-void applyColour(QWidget* widget, const ControlSpec& spec) {
-    if (!spec.colour.isValid()) {
+void applyColour(QWidget* widget, const ControlDeclaration& declared) {
+    if (!declared.colour.isValid()) {
         return;
     }
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, spec.colour);
-    palette.setColor(QPalette::Text, spec.colour);
-    palette.setColor(QPalette::ButtonText, spec.colour);
+    palette.setColor(QPalette::WindowText, declared.colour);
+    palette.setColor(QPalette::Text, declared.colour);
+    palette.setColor(QPalette::ButtonText, declared.colour);
     widget->setPalette(palette);
 }
 
-Qt::Alignment alignment(const ControlSpec& spec, Qt::Alignment otherwise) {
-    if ((spec.flags & RightAligned) != 0) {
+Qt::Alignment alignment(const ControlDeclaration& declared, Qt::Alignment otherwise) {
+    if ((declared.flags & RightAligned) != 0) {
         return Qt::AlignRight | Qt::AlignVCenter;
     }
-    if ((spec.flags & Centered) != 0) {
+    if ((declared.flags & Centered) != 0) {
         return Qt::AlignHCenter | Qt::AlignVCenter;
     }
     return otherwise;
@@ -111,20 +112,21 @@ void limitText(QPlainTextEdit* edit, int limit) {
     });
 }
 
-QWidget* makeEntry(QWidget* parent, const ControlSpec& spec) {
+QWidget* makeEntry(QWidget* parent, const ControlDeclaration& declared) {
     auto* entry = new QLineEdit(parent);
-    entry->setText(spec.text);
-    entry->setReadOnly((spec.flags & ReadOnly) != 0);
-    entry->setAlignment(alignment(spec, Qt::AlignLeft | Qt::AlignVCenter));
-    int limit = spec.inputLimit;
-    if (!spec.picture.isEmpty()) {
-        const auto picture = catalogue::parsePicture(spec.picture.toStdString());
+    entry->setText(declared.text);
+    entry->setReadOnly((declared.flags & ReadOnly) != 0);
+    entry->setAlignment(alignment(declared, Qt::AlignLeft | Qt::AlignVCenter));
+    int limit = declared.inputLimit;
+    if (!declared.picture.isEmpty()) {
+        const auto picture = catalogue::parsePicture(declared.picture.toStdString());
         if (picture.ok()) {
             entry->setValidator(new PictureValidator(picture.value(), entry));
             if (limit <= 0) {
                 limit = pictureInputLimit(picture.value());
             }
-            if (isNumberPicture(picture.value()) && (spec.flags & (Centered | RightAligned)) == 0) {
+            if (isNumberPicture(picture.value()) &&
+                (declared.flags & (Centered | RightAligned)) == 0) {
                 entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
         }
@@ -135,51 +137,51 @@ QWidget* makeEntry(QWidget* parent, const ControlSpec& spec) {
     return entry;
 }
 
-QWidget* makeSpin(QWidget* parent, const ControlSpec& spec) {
+QWidget* makeSpin(QWidget* parent, const ControlDeclaration& declared) {
     auto* spin = new QSpinBox(parent);
     int maximum = 999999999;
-    if (!spec.picture.isEmpty()) {
-        const auto picture = catalogue::numberPicture(spec.picture.toStdString());
+    if (!declared.picture.isEmpty()) {
+        const auto picture = catalogue::numberPicture(declared.picture.toStdString());
         if (picture.ok() && !picture.value().separators && picture.value().width < 10) {
             maximum = static_cast<int>(std::pow(10, picture.value().width)) - 1;
         }
     }
     spin->setRange(0, maximum);
-    spin->setReadOnly((spec.flags & ReadOnly) != 0);
-    spin->setValue(spec.text.toInt());
+    spin->setReadOnly((declared.flags & ReadOnly) != 0);
+    spin->setValue(declared.text.toInt());
     return spin;
 }
 
-QWidget* makeButton(QWidget* parent, const ControlSpec& spec) {
-    auto* button = new QPushButton(spec.text, parent);
-    if (!spec.icon.isEmpty()) {
-        button->setIcon(artworkIcon(spec.icon));
+QWidget* makeButton(QWidget* parent, const ControlDeclaration& declared) {
+    auto* button = new QPushButton(declared.text, parent);
+    if (!declared.icon.isEmpty()) {
+        button->setIcon(artworkIcon(declared.icon));
     }
-    button->setFlat((spec.flags & Flat) != 0);
-    if ((spec.flags & DefaultButton) != 0) {
+    button->setFlat((declared.flags & Flat) != 0);
+    if ((declared.flags & DefaultButton) != 0) {
         button->setDefault(true);
     }
     return button;
 }
 
-QWidget* makeRadio(QWidget* parent, const ControlSpec& spec) {
-    if (spec.icon.isEmpty()) {
-        return new QRadioButton(spec.text, parent);
+QWidget* makeRadio(QWidget* parent, const ControlDeclaration& declared) {
+    if (declared.icon.isEmpty()) {
+        return new QRadioButton(declared.text, parent);
     }
     // A picture radio button: a checkable button showing its icon, pressed while chosen.
     auto* button = new QToolButton(parent);
     button->setCheckable(true);
     button->setAutoRaise(false);
-    button->setIcon(artworkIcon(spec.icon));
-    button->setText(spec.text);
-    button->setToolButtonStyle(spec.text.isEmpty() ? Qt::ToolButtonIconOnly
-                                                   : Qt::ToolButtonTextBesideIcon);
+    button->setIcon(artworkIcon(declared.icon));
+    button->setText(declared.text);
+    button->setToolButtonStyle(declared.text.isEmpty() ? Qt::ToolButtonIconOnly
+                                                       : Qt::ToolButtonTextBesideIcon);
     return button;
 }
 
-QWidget* makeFrame(QWidget* parent, const ControlSpec& spec) {
+QWidget* makeFrame(QWidget* parent, const ControlDeclaration& declared) {
     auto* frame = new QFrame(parent);
-    switch (spec.kind) {
+    switch (declared.kind) {
     case ControlKind::Panel:
         frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         break;
@@ -188,7 +190,7 @@ QWidget* makeFrame(QWidget* parent, const ControlSpec& spec) {
         break;
     default: // a line along its longer side
         frame->setFrameStyle(
-            (spec.place.height() > spec.place.width() ? QFrame::VLine : QFrame::HLine) |
+            (declared.place.height() > declared.place.width() ? QFrame::VLine : QFrame::HLine) |
             QFrame::Sunken);
         break;
     }
@@ -197,19 +199,19 @@ QWidget* makeFrame(QWidget* parent, const ControlSpec& spec) {
     return frame;
 }
 
-QWidget* makeLabel(QWidget* parent, const ControlSpec& spec) {
+QWidget* makeLabel(QWidget* parent, const ControlDeclaration& declared) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setText(spec.text);
-    label->setAlignment(alignment(spec, Qt::AlignLeft | Qt::AlignVCenter));
-    if (spec.kind == ControlKind::Image) {
+    label->setText(declared.text);
+    label->setAlignment(alignment(declared, Qt::AlignLeft | Qt::AlignVCenter));
+    if (declared.kind == ControlKind::Image) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        if (!spec.icon.isEmpty()) {
-            const QSize natural = artworkNaturalSize(spec.icon);
-            label->setPixmap(artworkPixmap(spec.icon, natural, label->devicePixelRatioF()));
+        if (!declared.icon.isEmpty()) {
+            const QSize natural = artworkNaturalSize(declared.icon);
+            label->setPixmap(artworkPixmap(declared.icon, natural, label->devicePixelRatioF()));
         }
     }
-    if ((spec.flags & Transparent) != 0) {
+    if ((declared.flags & Transparent) != 0) {
         label->setAttribute(Qt::WA_TranslucentBackground);
     }
     return label;
@@ -217,43 +219,43 @@ QWidget* makeLabel(QWidget* parent, const ControlSpec& spec) {
 
 } // namespace
 
-ControlTable::ControlTable(QWidget* parent, std::vector<ControlSpec> specs)
-    : ControlTable(parent, std::move(specs), DialogUnits(parent->font())) {}
+ControlTable::ControlTable(QWidget* parent, std::vector<ControlDeclaration> declarations)
+    : ControlTable(parent, std::move(declarations), DialogUnits(parent->font())) {}
 
-ControlTable::ControlTable(QWidget* parent, std::vector<ControlSpec> specs,
+ControlTable::ControlTable(QWidget* parent, std::vector<ControlDeclaration> declarations,
                            const DialogUnits& units)
-    : units_(units), specs_(std::move(specs)) {
+    : units_(units), declarations_(std::move(declarations)) {
     build(parent);
 }
 
-QWidget* ControlTable::make(QWidget* parent, const ControlSpec& spec) {
-    switch (spec.kind) {
+QWidget* ControlTable::make(QWidget* parent, const ControlDeclaration& declared) {
+    switch (declared.kind) {
     case ControlKind::String:
     case ControlKind::Prompt:
     case ControlKind::Image:
-        return makeLabel(parent, spec);
+        return makeLabel(parent, declared);
     case ControlKind::Entry:
-        return makeEntry(parent, spec);
+        return makeEntry(parent, declared);
     case ControlKind::Text: {
         auto* text = new QPlainTextEdit(parent);
-        text->setPlainText(spec.text);
-        text->setReadOnly((spec.flags & ReadOnly) != 0);
-        if (spec.inputLimit > 0) {
-            limitText(text, spec.inputLimit);
+        text->setPlainText(declared.text);
+        text->setReadOnly((declared.flags & ReadOnly) != 0);
+        if (declared.inputLimit > 0) {
+            limitText(text, declared.inputLimit);
         }
         return text;
     }
     case ControlKind::Combo:
     case ControlKind::DropList: {
         auto* combo = new QComboBox(parent);
-        combo->setEditable(spec.kind == ControlKind::Combo && (spec.flags & ReadOnly) == 0);
+        combo->setEditable(declared.kind == ControlKind::Combo && (declared.flags & ReadOnly) == 0);
         combo->setInsertPolicy(QComboBox::NoInsert);
         if (combo->isEditable()) {
-            combo->setEditText(spec.text);
-            if (spec.inputLimit > 0) {
-                combo->lineEdit()->setMaxLength(spec.inputLimit);
-            } else if (!spec.picture.isEmpty()) {
-                const auto picture = catalogue::parsePicture(spec.picture.toStdString());
+            combo->setEditText(declared.text);
+            if (declared.inputLimit > 0) {
+                combo->lineEdit()->setMaxLength(declared.inputLimit);
+            } else if (!declared.picture.isEmpty()) {
+                const auto picture = catalogue::parsePicture(declared.picture.toStdString());
                 if (picture.ok()) {
                     combo->lineEdit()->setMaxLength(pictureInputLimit(picture.value()));
                 }
@@ -262,23 +264,23 @@ QWidget* ControlTable::make(QWidget* parent, const ControlSpec& spec) {
         return combo;
     }
     case ControlKind::Check:
-        return new QCheckBox(spec.text, parent);
+        return new QCheckBox(declared.text, parent);
     case ControlKind::Option: {
         // The group itself draws nothing (its buttons may stand anywhere); with a caption it is
         // a titled frame.
         QWidget* option = nullptr;
-        if (spec.text.isEmpty()) {
+        if (declared.text.isEmpty()) {
             option = new QWidget(parent);
         } else {
-            option = new QGroupBox(spec.text, parent);
+            option = new QGroupBox(declared.text, parent);
         }
         option->setAttribute(Qt::WA_TransparentForMouseEvents);
         return option;
     }
     case ControlKind::Radio:
-        return makeRadio(parent, spec);
+        return makeRadio(parent, declared);
     case ControlKind::Button:
-        return makeButton(parent, spec);
+        return makeButton(parent, declared);
     case ControlKind::List: {
         auto* list = new QListView(parent);
         list->setUniformItemSizes(true);
@@ -289,7 +291,7 @@ QWidget* ControlTable::make(QWidget* parent, const ControlSpec& spec) {
     case ControlKind::Panel:
     case ControlKind::Box:
     case ControlKind::Line:
-        return makeFrame(parent, spec);
+        return makeFrame(parent, declared);
     case ControlKind::Sheet: {
         auto* sheet = new QTabWidget(parent);
         sheet->setUsesScrollButtons(true);
@@ -298,7 +300,7 @@ QWidget* ControlTable::make(QWidget* parent, const ControlSpec& spec) {
     case ControlKind::Tab:
         return new QWidget(parent);
     case ControlKind::Spin:
-        return makeSpin(parent, spec);
+        return makeSpin(parent, declared);
     case ControlKind::Progress: {
         auto* progress = new QProgressBar(parent);
         progress->setRange(0, 100);
@@ -310,52 +312,52 @@ QWidget* ControlTable::make(QWidget* parent, const ControlSpec& spec) {
 }
 
 void ControlTable::build(QWidget* parent) {
-    controls_.reserve(specs_.size());
-    for (const ControlSpec& spec : specs_) {
-        QWidget* widget = make(parent, spec);
-        widget->setObjectName(spec.label);
-        widget->setProperty("fieldNumber", spec.fieldNumber);
-        if (!spec.picture.isEmpty()) {
-            widget->setProperty("picture", spec.picture);
+    controls_.reserve(declarations_.size());
+    for (const ControlDeclaration& declared : declarations_) {
+        QWidget* widget = make(parent, declared);
+        widget->setObjectName(declared.label);
+        widget->setProperty("fieldNumber", declared.fieldNumber);
+        if (!declared.picture.isEmpty()) {
+            widget->setProperty("picture", declared.picture);
         }
-        QString spoken = spec.accessibleName;
+        QString spoken = declared.accessibleName;
         if (spoken.isEmpty()) {
-            spoken = withoutMnemonic(spec.text);
+            spoken = withoutMnemonic(declared.text);
         }
         if (spoken.isEmpty()) {
-            spoken = spec.tip;
+            spoken = declared.tip;
         }
         widget->setAccessibleName(spoken);
-        widget->setAccessibleDescription(spec.label);
-        if (!spec.tip.isEmpty()) {
-            widget->setToolTip(spec.tip);
+        widget->setAccessibleDescription(declared.label);
+        if (!declared.tip.isEmpty()) {
+            widget->setToolTip(declared.tip);
         }
-        applyFont(widget, spec);
-        applyColour(widget, spec);
-        if ((spec.flags & Disabled) != 0) {
+        applyFont(widget, declared);
+        applyColour(widget, declared);
+        if ((declared.flags & Disabled) != 0) {
             widget->setEnabled(false);
         }
-        controls_.push_back({spec, widget, spec.place});
+        controls_.push_back({declared, widget, declared.place});
         applyGeometry(controls_.back());
     }
     joinGroupsAndTabs();
     attachPrompts();
     chainTabOrder();
     for (const Control& control : controls_) {
-        if ((control.spec.flags & Hidden) != 0) {
+        if ((control.declared.flags & Hidden) != 0) {
             control.widget->hide();
         }
     }
 }
 
 void ControlTable::applyGeometry(const Control& control) const {
-    if (control.spec.kind == ControlKind::Tab) {
+    if (control.declared.kind == ControlKind::Tab) {
         return;
     }
     QWidget* widget = control.widget;
     const QRect pixels = units_.rect(control.current);
     QSize size = widget->sizeHint().expandedTo(widget->minimumSizeHint());
-    if (control.spec.kind == ControlKind::Image) {
+    if (control.declared.kind == ControlKind::Image) {
         const auto* label = static_cast<QLabel*>(widget);
         if (!label->pixmap().isNull()) {
             size = label->pixmap().deviceIndependentSize().toSize();
@@ -378,50 +380,51 @@ void ControlTable::applyGeometry(const Control& control) const {
 
 void ControlTable::joinGroupsAndTabs() {
     for (Control& control : controls_) {
-        if (control.spec.parent.isEmpty()) {
+        if (control.declared.parent.isEmpty()) {
             continue;
         }
-        const Control* owner = find(control.spec.parent);
+        const Control* owner = find(control.declared.parent);
         if (owner == nullptr) {
             continue;
         }
-        if (owner->spec.kind == ControlKind::Option) {
+        if (owner->declared.kind == ControlKind::Option) {
             auto* button = qobject_cast<QAbstractButton*>(control.widget);
             if (button == nullptr) {
                 continue;
             }
-            QButtonGroup* group = optionGroup(owner->spec.label);
+            QButtonGroup* group = optionGroup(owner->declared.label);
             if (group == nullptr) {
                 group = new QButtonGroup(owner->widget);
-                group->setObjectName(owner->spec.label);
+                group->setObjectName(owner->declared.label);
                 group->setExclusive(true);
-                groups_.emplace_back(owner->spec.label, group);
+                groups_.emplace_back(owner->declared.label, group);
             }
             group->addButton(button, static_cast<int>(group->buttons().size()));
             if (auto* tool = qobject_cast<QToolButton*>(button)) {
                 tool->setAutoExclusive(false);
             }
-        } else if (owner->spec.kind == ControlKind::Sheet &&
-                   control.spec.kind == ControlKind::Tab) {
+        } else if (owner->declared.kind == ControlKind::Sheet &&
+                   control.declared.kind == ControlKind::Tab) {
             auto* sheet = static_cast<QTabWidget*>(owner->widget);
             control.widget->setParent(sheet);
-            sheet->addTab(control.widget, control.spec.text);
+            sheet->addTab(control.widget, control.declared.text);
         }
     }
     // Controls on a tab are shown only while their tab is the sheet's current one.
     for (const Control& control : controls_) {
-        const Control* tab = control.spec.parent.isEmpty() ? nullptr : find(control.spec.parent);
-        if (tab == nullptr || tab->spec.kind != ControlKind::Tab) {
+        const Control* tab =
+            control.declared.parent.isEmpty() ? nullptr : find(control.declared.parent);
+        if (tab == nullptr || tab->declared.kind != ControlKind::Tab) {
             continue;
         }
-        const Control* sheetControl = find(tab->spec.parent);
-        if (sheetControl == nullptr || sheetControl->spec.kind != ControlKind::Sheet) {
+        const Control* sheetControl = find(tab->declared.parent);
+        if (sheetControl == nullptr || sheetControl->declared.kind != ControlKind::Sheet) {
             continue;
         }
         auto* sheet = static_cast<QTabWidget*>(sheetControl->widget);
         QWidget* page = tab->widget;
         QWidget* member = control.widget;
-        const bool hiddenByFlag = (control.spec.flags & Hidden) != 0;
+        const bool hiddenByFlag = (control.declared.flags & Hidden) != 0;
         const auto follow = [sheet, page, member, hiddenByFlag] {
             member->setVisible(!hiddenByFlag && sheet->currentWidget() == page);
         };
@@ -433,14 +436,15 @@ void ControlTable::joinGroupsAndTabs() {
 void ControlTable::attachPrompts() {
     // A prompt names the control after it in the table, which its mnemonic then focuses.
     for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i].spec.kind != ControlKind::Prompt) {
+        if (controls_[i].declared.kind != ControlKind::Prompt) {
             continue;
         }
         for (std::size_t j = i + 1; j < controls_.size(); ++j) {
-            if (focusable(controls_[j].spec.kind)) {
+            if (focusable(controls_[j].declared.kind)) {
                 static_cast<QLabel*>(controls_[i].widget)->setBuddy(controls_[j].widget);
                 if (controls_[j].widget->accessibleName().isEmpty()) {
-                    controls_[j].widget->setAccessibleName(withoutMnemonic(controls_[i].spec.text));
+                    controls_[j].widget->setAccessibleName(
+                        withoutMnemonic(controls_[i].declared.text));
                 }
                 break;
             }
@@ -453,12 +457,12 @@ void ControlTable::attachPrompts() {
 void ControlTable::chainTabOrder() {
     std::vector<const Control*> chain;
     for (const Control& control : controls_) {
-        if (focusable(control.spec.kind)) {
+        if (focusable(control.declared.kind)) {
             chain.push_back(&control);
         }
     }
     std::stable_sort(chain.begin(), chain.end(), [](const Control* a, const Control* b) {
-        return a->spec.fieldNumber < b->spec.fieldNumber;
+        return a->declared.fieldNumber < b->declared.fieldNumber;
     });
     for (std::size_t i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(chain[i - 1]->widget, chain[i]->widget);
@@ -467,7 +471,7 @@ void ControlTable::chainTabOrder() {
 
 const ControlTable::Control* ControlTable::find(QStringView label) const {
     for (const Control& control : controls_) {
-        if (control.spec.label == label) {
+        if (control.declared.label == label) {
             return &control;
         }
     }
@@ -485,21 +489,21 @@ QWidget* ControlTable::widget(QStringView label) const {
 
 QWidget* ControlTable::widgetByField(int fieldNumber) const {
     for (const Control& control : controls_) {
-        if (control.spec.fieldNumber == fieldNumber) {
+        if (control.declared.fieldNumber == fieldNumber) {
             return control.widget;
         }
     }
     return nullptr;
 }
 
-const ControlSpec* ControlTable::spec(QStringView label) const {
+const ControlDeclaration* ControlTable::declared(QStringView label) const {
     const Control* control = find(label);
-    return control != nullptr ? &control->spec : nullptr;
+    return control != nullptr ? &control->declared : nullptr;
 }
 
 QRect ControlTable::declaredPlace(QStringView label) const {
     const Control* control = find(label);
-    return control != nullptr ? control->spec.place : QRect();
+    return control != nullptr ? control->declared.place : QRect();
 }
 
 QRect ControlTable::currentPlace(QStringView label) const {
@@ -518,7 +522,7 @@ void ControlTable::place(QStringView label, QRect unitsPlace) {
 
 void ControlTable::restoreDeclaredPlaces() {
     for (Control& control : controls_) {
-        control.current = control.spec.place;
+        control.current = control.declared.place;
         applyGeometry(control);
     }
 }

@@ -51,7 +51,7 @@ enum ControlFlag : unsigned {
 // One control of a layout. Places are in dialog units, in the window's coordinates (also for
 // controls on a tab or in an option group); a width or height of 0 means the toolkit sizes
 // the control to its content.
-struct ControlSpec {
+struct ControlDeclaration {
     QString label;       // "?MOV:TITLE": becomes the objectName, exactly
     int fieldNumber = 0; // the tab order follows it
     ControlKind kind = ControlKind::String;
@@ -79,8 +79,9 @@ struct ControlSpec {
 // accessible description. Focusable controls are chained in the order of their field numbers.
 class ControlTable {
 public:
-    ControlTable(QWidget* parent, std::vector<ControlSpec> specs);
-    ControlTable(QWidget* parent, std::vector<ControlSpec> specs, const DialogUnits& units);
+    ControlTable(QWidget* parent, std::vector<ControlDeclaration> declarations);
+    ControlTable(QWidget* parent, std::vector<ControlDeclaration> declarations,
+                 const DialogUnits& units);
     ControlTable(const ControlTable&) = delete;
     ControlTable& operator=(const ControlTable&) = delete;
 
@@ -88,8 +89,8 @@ public:
     QWidget* widget(QStringView label) const;
     QWidget* widgetByField(int fieldNumber) const;
     template <class T> T* get(QStringView label) const { return qobject_cast<T*>(widget(label)); }
-    const ControlSpec* spec(QStringView label) const;
-    const std::vector<ControlSpec>& specs() const { return specs_; }
+    const ControlDeclaration* declared(QStringView label) const;
+    const std::vector<ControlDeclaration>& declarations() const { return declarations_; }
 
     // The declared place, and the place the control stands at now, in dialog units.
     QRect declaredPlace(QStringView label) const;
@@ -111,13 +112,13 @@ public:
 
 private:
     struct Control {
-        ControlSpec spec;
+        ControlDeclaration declared;
         QWidget* widget = nullptr;
         QRect current;
     };
 
     void build(QWidget* parent);
-    QWidget* make(QWidget* parent, const ControlSpec& spec);
+    QWidget* make(QWidget* parent, const ControlDeclaration& declared);
     void applyGeometry(const Control& control) const;
     void chainTabOrder();
     void attachPrompts();
@@ -126,7 +127,7 @@ private:
     Control* find(QStringView label);
 
     DialogUnits units_;
-    std::vector<ControlSpec> specs_;
+    std::vector<ControlDeclaration> declarations_;
     std::vector<Control> controls_;
     std::vector<std::pair<QString, QButtonGroup*>> groups_;
 };

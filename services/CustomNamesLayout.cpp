@@ -6,20 +6,20 @@
 
 namespace shv::services {
 
+using platform::ControlDeclaration;
 using platform::ControlKind;
-using platform::ControlSpec;
 
 namespace {
 
-ControlSpec control(ControlKind kind, const QString& label, int fieldNumber, QRect place,
-                    const QString& text = {}) {
-    ControlSpec spec;
-    spec.kind = kind;
-    spec.label = label;
-    spec.fieldNumber = fieldNumber;
-    spec.place = place;
-    spec.text = text;
-    return spec;
+ControlDeclaration control(ControlKind kind, const QString& label, int fieldNumber, QRect place,
+                           const QString& text = {}) {
+    ControlDeclaration declared;
+    declared.kind = kind;
+    declared.label = label;
+    declared.fieldNumber = fieldNumber;
+    declared.place = place;
+    declared.text = text;
+    return declared;
 }
 
 // Rows of the two columns start at y = 43, one every 16 units.
@@ -37,34 +37,34 @@ QString customNameLabel(int n) {
     return QStringLiteral("?FIELD%1").arg(n);
 }
 
-std::vector<ControlSpec> customNamesLayout() {
-    std::vector<ControlSpec> specs;
-    ControlSpec title = control(ControlKind::String, QStringLiteral("?STRING1"), 0, {117, 6, 0, 0},
-                                kCustomNamesCaption);
+std::vector<ControlDeclaration> customNamesLayout() {
+    std::vector<ControlDeclaration> declarations;
+    ControlDeclaration title = control(ControlKind::String, QStringLiteral("?STRING1"), 0,
+                                       {117, 6, 0, 0}, kCustomNamesCaption);
     title.fontFamily = QStringLiteral("Arial");
     title.fontSize = 14;
     title.bold = true;
     title.colour = QColor(0, 0, 128);
-    specs.push_back(title);
+    declarations.push_back(title);
     const QString defaultName = QStringLiteral("Default Name");
     const QString customName = QStringLiteral("Custom Name");
-    specs.push_back(
+    declarations.push_back(
         control(ControlKind::String, QStringLiteral("?STRING2"), 0, {10, 29, 0, 0}, defaultName));
-    specs.push_back(
+    declarations.push_back(
         control(ControlKind::String, QStringLiteral("?STRING10"), 0, {195, 29, 0, 0}, defaultName));
-    specs.push_back(
+    declarations.push_back(
         control(ControlKind::String, QStringLiteral("?STRING22"), 0, {85, 29, 0, 0}, customName));
-    specs.push_back(
+    declarations.push_back(
         control(ControlKind::String, QStringLiteral("?STRING23"), 0, {272, 29, 0, 0}, customName));
     for (int n = 1; n <= 18; ++n) {
         const bool left = n <= 9;
         const int y = rowY(left ? n - 1 : n - 10);
         // The default caption is shown as text, as wide as its longest value may be.
-        ControlSpec shown = control(ControlKind::String, defaultNameLabel(n), 0,
-                                    {left ? 16 : 195, y, n == 10 ? 70 : 60, 10});
-        specs.push_back(shown);
+        ControlDeclaration shown = control(ControlKind::String, defaultNameLabel(n), 0,
+                                           {left ? 16 : 195, y, n == 10 ? 70 : 60, 10});
+        declarations.push_back(shown);
         // The entries take the focus in field order: 1 to 18, then the buttons.
-        ControlSpec entry =
+        ControlDeclaration entry =
             control(ControlKind::Entry, customNameLabel(n), n, {left ? 81 : 269, y, 60, 10});
         // The limit is checked by the dialog itself, so that a refused character beeps.
         entry.inputLimit = 0;
@@ -73,17 +73,17 @@ std::vector<ControlSpec> customNamesLayout() {
             QStringLiteral("Custom name for %1")
                 .arg(QString::fromLatin1(defaultText.data(),
                                          static_cast<qsizetype>(defaultText.size())));
-        specs.push_back(entry);
+        declarations.push_back(entry);
     }
-    specs.push_back(control(ControlKind::Button, QStringLiteral("?CANCELBUTTON"), 19,
-                            {97, 199, 36, 14}, QStringLiteral("Cancel")));
-    specs.push_back(control(ControlKind::Button, QStringLiteral("?BUTTON3"), 20, {141, 199, 67, 14},
-                            QStringLiteral("Reset to Defaults")));
-    ControlSpec ok = control(ControlKind::Button, QStringLiteral("?OKBUTTON"), 21,
-                             {225, 199, 35, 14}, QStringLiteral("OK"));
+    declarations.push_back(control(ControlKind::Button, QStringLiteral("?CANCELBUTTON"), 19,
+                                   {97, 199, 36, 14}, QStringLiteral("Cancel")));
+    declarations.push_back(control(ControlKind::Button, QStringLiteral("?BUTTON3"), 20,
+                                   {141, 199, 67, 14}, QStringLiteral("Reset to Defaults")));
+    ControlDeclaration ok = control(ControlKind::Button, QStringLiteral("?OKBUTTON"), 21,
+                                    {225, 199, 35, 14}, QStringLiteral("OK"));
     ok.flags = platform::DefaultButton;
-    specs.push_back(ok);
-    return specs;
+    declarations.push_back(ok);
+    return declarations;
 }
 
 } // namespace shv::services

@@ -23,6 +23,6 @@ QString customNameLabel(int n);
 
 // Fields 1 to 9 fill the left half from top to bottom and 10 to 18 the right half, each row the
 // default caption beside the entry for the caption in use; the buttons along the bottom.
-std::vector<platform::ControlSpec> customNamesLayout();
+std::vector<platform::ControlDeclaration> customNamesLayout();
 
 } // namespace shv::services

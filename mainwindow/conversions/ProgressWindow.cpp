@@ -13,7 +13,7 @@ namespace {
 using platform::ControlKind;
 using secondary::ControlRow;
 
-std::vector<platform::ControlSpec> progressLayout() {
+std::vector<platform::ControlDeclaration> progressLayout() {
     return {
         ControlRow(ControlKind::String, "?CONVERTING", 1, {4, 13, 0, 0})
             .text("Converting Record #:"),

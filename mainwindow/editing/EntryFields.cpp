@@ -59,8 +59,9 @@ EntryFields::EntryFields(platform::ControlTable& controls, QObject* parent)
         if (field.edit == nullptr) {
             continue; // the layout has no entry for this field
         }
-        const platform::ControlSpec* spec = controls_.spec(binding.label);
-        field.picture = bindingPicture(binding, spec != nullptr ? spec->picture : QString());
+        const platform::ControlDeclaration* declared = controls_.declared(binding.label);
+        field.picture =
+            bindingPicture(binding, declared != nullptr ? declared->picture : QString());
         fields_.push_back(field);
     }
     for (Field& field : fields_) {

@@ -36,11 +36,12 @@ int unitsCeilY(const platform::DialogUnits& units, int pixels) {
 }
 
 // The size of a control that the layout sizes to its content, in dialog units.
-QSize contentSize(const platform::ControlTable& table, const platform::ControlSpec& spec) {
-    if (spec.kind == ControlKind::Image) {
+QSize contentSize(const platform::ControlTable& table,
+                  const platform::ControlDeclaration& declared) {
+    if (declared.kind == ControlKind::Image) {
         return kPictureBoxUnits;
     }
-    const QWidget* widget = table.widget(spec.label);
+    const QWidget* widget = table.widget(declared.label);
     if (widget == nullptr) {
         return {};
     }
@@ -59,7 +60,7 @@ std::vector<SizedControl> sized(const platform::ControlTable& table,
     std::vector<SizedControl> result;
     result.reserve(controls.size());
     for (const MainWindowControl& control : controls) {
-        result.push_back({&control, contentSize(table, control.spec)});
+        result.push_back({&control, contentSize(table, control.declared)});
     }
     return result;
 }
@@ -70,15 +71,16 @@ std::vector<StandingControl> standing(const std::vector<SizedControl>& controls,
     std::vector<StandingControl> result;
     result.reserve(controls.size());
     for (const SizedControl& entry : controls) {
-        const platform::ControlSpec& spec = entry.control->spec;
-        QRect place = rescaled ? rescaledPlace(spec.place, entry.control->rescale, k) : spec.place;
+        const platform::ControlDeclaration& declared = entry.control->declared;
+        QRect place =
+            rescaled ? rescaledPlace(declared.place, entry.control->rescale, k) : declared.place;
         if (place.width() <= 0) {
             place.setWidth(entry.content.width());
         }
         if (place.height() <= 0) {
             place.setHeight(entry.content.height());
         }
-        result.push_back({spec.label, spec.kind, place});
+        result.push_back({declared.label, declared.kind, place});
     }
     return result;
 }

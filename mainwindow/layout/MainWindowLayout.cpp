@@ -6,19 +6,19 @@ namespace shv::mainwindow {
 
 namespace {
 
+using platform::ControlDeclaration;
 using platform::ControlKind;
-using platform::ControlSpec;
 using Kind = RescaleRule::Kind;
 
 const QColor kDarkBlue(0, 0, 128);
 
-ControlSpec control(const char* label, int fieldNumber, ControlKind kind, QRect place) {
-    ControlSpec spec;
-    spec.label = QString::fromLatin1(label);
-    spec.fieldNumber = fieldNumber;
-    spec.kind = kind;
-    spec.place = place;
-    return spec;
+ControlDeclaration control(const char* label, int fieldNumber, ControlKind kind, QRect place) {
+    ControlDeclaration declared;
+    declared.label = QString::fromLatin1(label);
+    declared.fieldNumber = fieldNumber;
+    declared.kind = kind;
+    declared.place = place;
+    return declared;
 }
 
 RescaleRule notMoved() {
@@ -100,25 +100,25 @@ QString letterIcon(char letter) {
 
 std::vector<MainWindowControl> makeControls() {
     std::vector<MainWindowControl> controls;
-    auto add = [&controls](ControlSpec spec, RescaleRule rescale) {
-        controls.push_back({std::move(spec), rescale});
+    auto add = [&controls](ControlDeclaration declared, RescaleRule rescale) {
+        controls.push_back({std::move(declared), rescale});
     };
 
-    ControlSpec sheet = control("?SHEET", 46, ControlKind::Sheet, {3, 3, 417, 249});
+    ControlDeclaration sheet = control("?SHEET", 46, ControlKind::Sheet, {3, 3, 417, 249});
     sheet.accessibleName = QStringLiteral("Category tabs");
     add(sheet, to(3, 3, 417, 249));
 
-    ControlSpec all = control("?ALL", 47, ControlKind::Tab, {});
+    ControlDeclaration all = control("?ALL", 47, ControlKind::Tab, {});
     all.text = QStringLiteral("ALL");
     all.parent = QStringLiteral("?SHEET");
     add(all, notMoved());
 
-    ControlSpec letters = control("?LETTER", 547, ControlKind::Option, {9, 14, 347, 22});
+    ControlDeclaration letters = control("?LETTER", 547, ControlKind::Option, {9, 14, 347, 22});
     letters.accessibleName = QStringLiteral("Jump to a letter");
     add(letters, notMoved());
     for (int n = 1; n <= 26; ++n) {
         const char letter = static_cast<char>('A' + n - 1);
-        ControlSpec button =
+        ControlDeclaration button =
             control("", 547 + n, ControlKind::Radio, {9 + 13 * (n - 1), 235, 13, 13});
         button.label = letterLabel(letter);
         button.icon = letterIcon(letter);
@@ -130,8 +130,8 @@ std::vector<MainWindowControl> makeControls() {
 
     int index = 0;
     for (const CommandButton& command : kCommandButtons) {
-        ControlSpec button = control(command.label, 574 + index, ControlKind::Button,
-                                     {205 + 25 * index, 20, 25, 25});
+        ControlDeclaration button = control(command.label, 574 + index, ControlKind::Button,
+                                            {205 + 25 * index, 20, 25, 25});
         button.icon = QString::fromLatin1(command.icon);
         button.tip = QString::fromLatin1(command.tip);
         add(button, buttonRule(index));
@@ -139,8 +139,8 @@ std::vector<MainWindowControl> makeControls() {
     }
     index = 0;
     for (const CommandButton& command : kCommandButtons) {
-        ControlSpec caption = control(command.captionLabel, 582 + index, ControlKind::String,
-                                      {command.captionX, 45, 0, 0});
+        ControlDeclaration caption = control(command.captionLabel, 582 + index, ControlKind::String,
+                                             {command.captionX, 45, 0, 0});
         caption.text = QString::fromLatin1(command.caption);
         caption.fontFamily = QStringLiteral("Ariel");
         caption.fontSize = 9;
@@ -151,34 +151,34 @@ std::vector<MainWindowControl> makeControls() {
         ++index;
     }
 
-    ControlSpec image = control("?IMAGE", 590, ControlKind::Image, {0, 0, 0, 0});
+    ControlDeclaration image = control("?IMAGE", 590, ControlKind::Image, {0, 0, 0, 0});
     image.icon = QStringLiteral("noimage.gif");
     image.accessibleName = QStringLiteral("Picture of the book");
     image.flags = platform::Centered | platform::Transparent;
     add(image, to(130, 175));
 
-    ControlSpec view = control("?IMAGEBUTTON", 591, ControlKind::Button, {0, 0, 0, 0});
+    ControlDeclaration view = control("?IMAGEBUTTON", 591, ControlKind::Button, {0, 0, 0, 0});
     view.text = QStringLiteral("View Graphic");
     view.tip = QStringLiteral("View Full Size Image");
     add(view, to(15, 210));
 
-    ControlSpec addPicture = control("?ADDBUTTON", 592, ControlKind::Button, {0, 0, 0, 0});
+    ControlDeclaration addPicture = control("?ADDBUTTON", 592, ControlKind::Button, {0, 0, 0, 0});
     addPicture.text = QStringLiteral("Add Graphic");
     addPicture.tip = QStringLiteral("Add Graphic");
     add(addPicture, to(70, 210));
 
-    ControlSpec list = control("?REELLIST", 593, ControlKind::List, {9, 21, 185, 192});
+    ControlDeclaration list = control("?REELLIST", 593, ControlKind::List, {9, 21, 185, 192});
     list.fontFamily = QStringLiteral("MS Sans Serif");
     list.fontSize = 8;
     list.bold = true;
     list.accessibleName = QStringLiteral("Books");
     add(list, to(9, 21, 185, 150));
 
-    ControlSpec panel = control("?PANELUSE", 594, ControlKind::Panel, {199, 58, 213, 173});
+    ControlDeclaration panel = control("?PANELUSE", 594, ControlKind::Panel, {199, 58, 213, 173});
     panel.accessibleName = QStringLiteral("Book details");
     add(panel, to(199, 58, 213, 173));
 
-    ControlSpec byAuthor = control("?LISTBYSTARS", 595, ControlKind::Check, {9, 217, 0, 0});
+    ControlDeclaration byAuthor = control("?LISTBYSTARS", 595, ControlKind::Check, {9, 217, 0, 0});
     byAuthor.text = QStringLiteral("Sort by Author:");
     byAuthor.fontFamily = QStringLiteral("Ariel");
     byAuthor.fontSize = 12;
@@ -186,7 +186,7 @@ std::vector<MainWindowControl> makeControls() {
     byAuthor.colour = kDarkBlue;
     add(byAuthor, to(15, 180));
 
-    ControlSpec totalCaption = control("?TOTMOV", 596, ControlKind::String, {96, 217, 0, 0});
+    ControlDeclaration totalCaption = control("?TOTMOV", 596, ControlKind::String, {96, 217, 0, 0});
     totalCaption.text = QStringLiteral("Total Books:");
     totalCaption.fontFamily = QStringLiteral("Ariel");
     totalCaption.fontSize = 12;
@@ -195,7 +195,7 @@ std::vector<MainWindowControl> makeControls() {
     totalCaption.flags = platform::Transparent;
     add(totalCaption, to(15, 195));
 
-    ControlSpec total = control("?TOTALENTRIES", 597, ControlKind::String, {165, 219, 0, 0});
+    ControlDeclaration total = control("?TOTALENTRIES", 597, ControlKind::String, {165, 219, 0, 0});
     total.text = QStringLiteral("0");
     total.fontFamily = QStringLiteral("Ariel");
     total.fontSize = 10;
@@ -207,13 +207,14 @@ std::vector<MainWindowControl> makeControls() {
     int fieldNumber = 598;
     for (const FieldRow& row : kFieldRows) {
         const QString number = QString::number(row.captionNumber);
-        ControlSpec caption =
+        ControlDeclaration caption =
             control("", fieldNumber, ControlKind::String, {row.captionX, row.captionY, 0, 12});
         caption.label = QStringLiteral("?FC") + number;
         caption.flags = platform::Transparent;
         add(caption, to(row.captionX, row.rescaledCaptionY, kKeep, 12));
 
-        ControlSpec entry = control(row.entryLabel, fieldNumber + 1, row.entryKind, row.entryPlace);
+        ControlDeclaration entry =
+            control(row.entryLabel, fieldNumber + 1, row.entryKind, row.entryPlace);
         entry.picture = QString::fromLatin1(row.picture);
         add(entry, to(row.entryPlace.x(), row.rescaledEntryY, row.entryPlace.width(),
                       row.entryPlace.height()));
@@ -229,13 +230,13 @@ const std::vector<MainWindowControl>& mainWindowControls() {
     return controls;
 }
 
-std::vector<platform::ControlSpec> mainWindowControlSpecs() {
-    std::vector<platform::ControlSpec> specs;
-    specs.reserve(mainWindowControls().size());
+std::vector<platform::ControlDeclaration> mainWindowControlDeclarations() {
+    std::vector<platform::ControlDeclaration> declarations;
+    declarations.reserve(mainWindowControls().size());
     for (const MainWindowControl& entry : mainWindowControls()) {
-        specs.push_back(entry.spec);
+        declarations.push_back(entry.declared);
     }
-    return specs;
+    return declarations;
 }
 
 const std::vector<QString>& commandButtonLabels() {

@@ -37,7 +37,7 @@ struct RescaleRule {
 // One control of the main window: its declaration (label, field number, kind, declared place
 // in dialog units, texts, pictures and fonts) and where RESOLUTION puts it.
 struct MainWindowControl {
-    platform::ControlSpec spec;
+    platform::ControlDeclaration declared;
     RescaleRule rescale;
 };
 
@@ -45,7 +45,7 @@ struct MainWindowControl {
 const std::vector<MainWindowControl>& mainWindowControls();
 
 // The declarations alone, as the control table builder takes them.
-std::vector<platform::ControlSpec> mainWindowControlSpecs();
+std::vector<platform::ControlDeclaration> mainWindowControlDeclarations();
 
 // The eight command buttons in the order of the button rule, and the labels of the letter
 // buttons A to Z ("?KA" for K), valued 1 to 26 in this order.

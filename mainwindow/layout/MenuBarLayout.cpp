@@ -4,9 +4,9 @@ namespace shv::mainwindow {
 
 namespace {
 
-constexpr MenuItemSpec kSeparator{};
+constexpr MenuItemDeclaration kSeparator{};
 
-std::vector<MenuSpec> makeMenuBar() {
+std::vector<MenuDeclaration> makeMenuBar() {
     return {
         {"&File",
          "?FILE",
@@ -96,8 +96,8 @@ std::vector<MenuSpec> makeMenuBar() {
 
 } // namespace
 
-const std::vector<MenuSpec>& menuBarLayout() {
-    static const std::vector<MenuSpec> menus = makeMenuBar();
+const std::vector<MenuDeclaration>& menuBarLayout() {
+    static const std::vector<MenuDeclaration> menus = makeMenuBar();
     return menus;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using platform::ControlKind;
 
-std::vector<platform::ControlSpec> aboutLayout() {
+std::vector<platform::ControlDeclaration> aboutLayout() {
     const QString address = makerAddress().toString();
     return {
         ControlRow(ControlKind::Panel, "?PANEL1", 1, {5, 5, 230, 132}).spoken("About Shelvarium"),

@@ -14,58 +14,58 @@ namespace shv::mainwindow::secondary {
 class ControlRow {
 public:
     ControlRow(platform::ControlKind kind, const QString& label, int fieldNumber, QRect place) {
-        spec_.kind = kind;
-        spec_.label = label;
-        spec_.fieldNumber = fieldNumber;
-        spec_.place = place;
+        declared_.kind = kind;
+        declared_.label = label;
+        declared_.fieldNumber = fieldNumber;
+        declared_.place = place;
     }
 
     ControlRow& text(const QString& text) {
-        spec_.text = text;
+        declared_.text = text;
         return *this;
     }
     ControlRow& picture(const char* picture) {
-        spec_.picture = QString::fromLatin1(picture);
+        declared_.picture = QString::fromLatin1(picture);
         return *this;
     }
     ControlRow& icon(const char* fileName) {
-        spec_.icon = QString::fromLatin1(fileName);
+        declared_.icon = QString::fromLatin1(fileName);
         return *this;
     }
     ControlRow& font(const char* family, int pointSize) {
-        spec_.fontFamily = QString::fromLatin1(family);
-        spec_.fontSize = pointSize;
+        declared_.fontFamily = QString::fromLatin1(family);
+        declared_.fontSize = pointSize;
         return *this;
     }
     ControlRow& pointSize(int pointSize) {
-        spec_.fontSize = pointSize;
+        declared_.fontSize = pointSize;
         return *this;
     }
     ControlRow& bold() {
-        spec_.bold = true;
+        declared_.bold = true;
         return *this;
     }
     ControlRow& italic() {
-        spec_.italic = true;
+        declared_.italic = true;
         return *this;
     }
     ControlRow& colour(const QColor& colour) {
-        spec_.colour = colour;
+        declared_.colour = colour;
         return *this;
     }
     ControlRow& flags(unsigned flags) {
-        spec_.flags |= flags;
+        declared_.flags |= flags;
         return *this;
     }
     ControlRow& spoken(const QString& accessibleName) {
-        spec_.accessibleName = accessibleName;
+        declared_.accessibleName = accessibleName;
         return *this;
     }
 
-    operator platform::ControlSpec() const { return spec_; }
+    operator platform::ControlDeclaration() const { return declared_; }
 
 private:
-    platform::ControlSpec spec_;
+    platform::ControlDeclaration declared_;
 };
 
 } // namespace shv::mainwindow::secondary

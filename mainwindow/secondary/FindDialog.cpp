@@ -16,7 +16,7 @@ namespace {
 
 using platform::ControlKind;
 
-std::vector<platform::ControlSpec> findLayout() {
+std::vector<platform::ControlDeclaration> findLayout() {
     return {
         ControlRow(ControlKind::Prompt, "?FINDSTRING:Prompt", 1, {7, 14, 0, 0}).text("&Find what:"),
         ControlRow(ControlKind::Entry, "?FINDSTRING", 2, {47, 12, 129, 12}).picture("s20"),

@@ -17,8 +17,8 @@ namespace shv::mainwindow::secondary {
 
 namespace {
 
+using platform::ControlDeclaration;
 using platform::ControlKind;
-using platform::ControlSpec;
 
 ControlRow prompt(int fieldNumber, const char* label, int y, const char* text) {
     return ControlRow(ControlKind::Prompt, label, fieldNumber, {20, y, 0, 0}).text(text);
@@ -28,7 +28,7 @@ ControlRow entry(int fieldNumber, const char* label, int y, int width, const cha
     return ControlRow(ControlKind::Entry, label, fieldNumber, {65, y, width, 0}).picture(picture);
 }
 
-std::vector<ControlSpec> librarianLayout() {
+std::vector<ControlDeclaration> librarianLayout() {
     return {
         ControlRow(ControlKind::String, "?MOV:TITLEKEY", 1, {10, 5, 0, 0})
             .picture("s90")

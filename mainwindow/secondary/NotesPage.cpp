@@ -13,10 +13,10 @@ namespace shv::mainwindow::secondary {
 
 namespace {
 
+using platform::ControlDeclaration;
 using platform::ControlKind;
-using platform::ControlSpec;
 
-std::vector<ControlSpec> notesLayout() {
+std::vector<ControlDeclaration> notesLayout() {
     return {
         ControlRow(ControlKind::String, "?MOV:TITLEKEY", 1, {10, 5, 0, 0})
             .picture("s80")

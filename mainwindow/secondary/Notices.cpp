@@ -9,8 +9,8 @@ namespace shv::mainwindow::secondary {
 
 namespace {
 
+using platform::ControlDeclaration;
 using platform::ControlKind;
-using platform::ControlSpec;
 
 ControlRow noticeOk(int fieldNumber, int x, int y) {
     return ControlRow(ControlKind::Button, "?OK", fieldNumber, {x, y, 40, 14})
@@ -36,8 +36,8 @@ constexpr std::array<NoticeLine, 9> newFileLines{{
     {137, "automatically open the last Shelvarium file you used."},
 }};
 
-std::vector<ControlSpec> newFileLayout() {
-    std::vector<ControlSpec> layout;
+std::vector<ControlDeclaration> newFileLayout() {
+    std::vector<ControlDeclaration> layout;
     layout.push_back(
         ControlRow(ControlKind::String, "?HEADING", 1, {60, 8, 0, 0}).text("First Time User"));
     int fieldNumber = 2;
@@ -52,7 +52,7 @@ std::vector<ControlSpec> newFileLayout() {
     return layout;
 }
 
-std::vector<ControlSpec> pressAddLayout() {
+std::vector<ControlDeclaration> pressAddLayout() {
     return {
         ControlRow(ControlKind::String, "?PROMPT1", 1, {12, 14, 0, 0})
             .text("Please press ADD to enter a new Book."),

@@ -22,7 +22,7 @@ using platform::ControlKind;
 // fills the screen.
 constexpr QSize frameRoom(48, 64);
 
-std::vector<platform::ControlSpec> pictureLayout() {
+std::vector<platform::ControlDeclaration> pictureLayout() {
     return {
         ControlRow(ControlKind::Image, "?IMAGE", 1, {0, 0, 0, 0}).spoken("Picture"),
         okButton(2, 0, 0),

@@ -7,21 +7,22 @@
 namespace shv::mainwindow::secondary {
 
 SecondaryWindow::SecondaryWindow(QWidget* parent, const QString& title, QSize sizeInUnits,
-                                 std::vector<platform::ControlSpec> specs, Qt::WindowFlags flags)
+                                 std::vector<platform::ControlDeclaration> declarations,
+                                 Qt::WindowFlags flags)
     : QDialog(parent, flags) {
     setWindowTitle(title);
     setWindowIcon(platform::artworkIcon(u"book.ico"));
     setFont(platform::windowFont());
     setModal(true);
-    controls_ = std::make_unique<platform::ControlTable>(this, std::move(specs),
+    controls_ = std::make_unique<platform::ControlTable>(this, std::move(declarations),
                                                          platform::DialogUnits(font()));
     setSizeInUnits(sizeInUnits);
     // Panels frame what stands on them: they lie below every other control, the first panel
     // lowest, so no frame line is drawn across a text or picture it passes.
-    const auto& table = controls_->specs();
-    for (auto spec = table.rbegin(); spec != table.rend(); ++spec) {
-        if (spec->kind == platform::ControlKind::Panel) {
-            controls_->widget(spec->label)->lower();
+    const auto& table = controls_->declarations();
+    for (auto declared = table.rbegin(); declared != table.rend(); ++declared) {
+        if (declared->kind == platform::ControlKind::Panel) {
+            controls_->widget(declared->label)->lower();
         }
     }
 }
@@ -44,15 +45,15 @@ void SecondaryWindow::refuse(const QString& message, QWidget* control) {
     }
 }
 
-platform::ControlSpec okButton(int fieldNumber, int x, int y, const QString& text) {
-    platform::ControlSpec spec;
-    spec.label = QStringLiteral("?OK");
-    spec.fieldNumber = fieldNumber;
-    spec.kind = platform::ControlKind::Button;
-    spec.place = QRect(x, y, 30, 14);
-    spec.text = text;
-    spec.flags = platform::DefaultButton;
-    return spec;
+platform::ControlDeclaration okButton(int fieldNumber, int x, int y, const QString& text) {
+    platform::ControlDeclaration declared;
+    declared.label = QStringLiteral("?OK");
+    declared.fieldNumber = fieldNumber;
+    declared.kind = platform::ControlKind::Button;
+    declared.place = QRect(x, y, 30, 14);
+    declared.text = text;
+    declared.flags = platform::DefaultButton;
+    return declared;
 }
 
 } // namespace shv::mainwindow::secondary

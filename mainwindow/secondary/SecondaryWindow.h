@@ -28,7 +28,7 @@ public:
 
 protected:
     SecondaryWindow(QWidget* parent, const QString& title, QSize sizeInUnits,
-                    std::vector<platform::ControlSpec> specs,
+                    std::vector<platform::ControlDeclaration> declarations,
                     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -50,6 +50,6 @@ inline const QColor magenta{255, 0, 255};
 inline const QColor red{255, 0, 0};
 
 // The usual OK button of these windows, 30 x 14 units: the place their layouts centre.
-platform::ControlSpec okButton(int fieldNumber, int x, int y, const QString& text = "OK");
+platform::ControlDeclaration okButton(int fieldNumber, int x, int y, const QString& text = "OK");
 
 } // namespace shv::mainwindow::secondary

@@ -13,7 +13,7 @@ namespace {
 
 using platform::ControlKind;
 
-std::vector<platform::ControlSpec> splashLayout() {
+std::vector<platform::ControlDeclaration> splashLayout() {
     return {
         ControlRow(ControlKind::Panel, "?PANEL1", 1, {0, 0, 204, 95}).spoken("Shelvarium"),
         ControlRow(ControlKind::Panel, "?PANEL2", 2, {7, 6, 191, 83}).spoken("Starting"),

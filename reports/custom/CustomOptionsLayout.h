@@ -25,6 +25,6 @@ inline constexpr PrintCheck kPrintChecks[] = {
 };
 
 // The controls of the dialog; the check boxes carry the captions as the window shows them.
-std::vector<platform::ControlSpec> customOptionsControls(const FieldCaptions& captions);
+std::vector<platform::ControlDeclaration> customOptionsControls(const FieldCaptions& captions);
 
 } // namespace shv::reports

@@ -11,18 +11,18 @@ int pointsToUnits(double points) {
     return qRound(points * kUnitsPerInch / 72.0);
 }
 
-QFont reportFont(const ReportFont& spec) {
+QFont reportFont(const ReportFont& declared) {
 #ifdef SHV_HAVE_MAPPED_FONTS
-    QFont font =
-        platform::mappedFont(spec.family, spec.pointSize, spec.bold, spec.italic, spec.underline);
+    QFont font = platform::mappedFont(declared.family, declared.pointSize, declared.bold,
+                                      declared.italic, declared.underline);
 #else
-    QFont font(spec.family);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(declared.family);
+    font.setBold(declared.bold);
+    font.setItalic(declared.italic);
+    font.setUnderline(declared.underline);
 #endif
     // Pixel sizes keep the font's size in the page's own units, whatever device replays it.
-    font.setPixelSize(pointsToUnits(spec.pointSize));
+    font.setPixelSize(pointsToUnits(declared.pointSize));
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;

@@ -2,44 +2,46 @@
 
 namespace shv::reports {
 
+using platform::ControlDeclaration;
 using platform::ControlKind;
-using platform::ControlSpec;
 
 namespace {
 
-ControlSpec control(QString label, int field, ControlKind kind, QRect place, QString text = {},
-                    QString tip = {}) {
-    ControlSpec spec;
-    spec.label = std::move(label);
-    spec.fieldNumber = field;
-    spec.kind = kind;
-    spec.place = place;
-    spec.text = std::move(text);
-    spec.tip = std::move(tip);
-    return spec;
+ControlDeclaration control(QString label, int field, ControlKind kind, QRect place,
+                           QString text = {}, QString tip = {}) {
+    ControlDeclaration declared;
+    declared.label = std::move(label);
+    declared.fieldNumber = field;
+    declared.kind = kind;
+    declared.place = place;
+    declared.text = std::move(text);
+    declared.tip = std::move(tip);
+    return declared;
 }
 
-ControlSpec iconButton(QString label, int field, QRect place, QString icon, QString tip) {
-    ControlSpec spec = control(std::move(label), field, ControlKind::Button, place, {}, tip);
-    spec.icon = std::move(icon);
-    spec.accessibleName = std::move(tip);
-    return spec;
+ControlDeclaration iconButton(QString label, int field, QRect place, QString icon, QString tip) {
+    ControlDeclaration declared =
+        control(std::move(label), field, ControlKind::Button, place, {}, tip);
+    declared.icon = std::move(icon);
+    declared.accessibleName = std::move(tip);
+    return declared;
 }
 
-ControlSpec spin(QString label, int field, QRect place, QString picture, QString tip) {
-    ControlSpec spec = control(std::move(label), field, ControlKind::Spin, place, "1", tip);
-    spec.picture = std::move(picture);
-    return spec;
+ControlDeclaration spin(QString label, int field, QRect place, QString picture, QString tip) {
+    ControlDeclaration declared =
+        control(std::move(label), field, ControlKind::Spin, place, "1", tip);
+    declared.picture = std::move(picture);
+    return declared;
 }
 
-ControlSpec withName(ControlSpec spec, QString spoken) {
-    spec.accessibleName = std::move(spoken);
-    return spec;
+ControlDeclaration withName(ControlDeclaration declared, QString spoken) {
+    declared.accessibleName = std::move(spoken);
+    return declared;
 }
 
 } // namespace
 
-std::vector<ControlSpec> previewToolBarControls() {
+std::vector<ControlDeclaration> previewToolBarControls() {
     return {
         iconButton("?PRINTBUTTON", 1, {3, 2, 14, 14}, "print.ico", "Print this report"),
         iconButton("?EXITBUTTON", 2, {19, 2, 14, 14}, "exit.ico",
@@ -58,9 +60,9 @@ std::vector<ControlSpec> previewToolBarControls() {
     };
 }
 
-std::vector<ControlSpec> jumpWindowControls() {
-    ControlSpec ok = control("?OKBUTTON", 3, ControlKind::Button, {89, 7, 40, 12}, "OK",
-                             "Jump to the selected page");
+std::vector<ControlDeclaration> jumpWindowControls() {
+    ControlDeclaration ok = control("?OKBUTTON", 3, ControlKind::Button, {89, 7, 40, 12}, "OK",
+                                    "Jump to the selected page");
     ok.flags = platform::DefaultButton;
     return {
         control("?JUMPPROMPT", 1, ControlKind::Prompt, {5, 8, 0, 0}, "&Page:"),
@@ -71,8 +73,8 @@ std::vector<ControlSpec> jumpWindowControls() {
     };
 }
 
-std::vector<ControlSpec> selectWindowControls() {
-    ControlSpec ok = control("?OK", 6, ControlKind::Button, {98, 47, 40, 14}, "OK");
+std::vector<ControlDeclaration> selectWindowControls() {
+    ControlDeclaration ok = control("?OK", 6, ControlKind::Button, {98, 47, 40, 14}, "OK");
     ok.flags = platform::DefaultButton;
     return {
         control("?GROUP1", 1, ControlKind::Option, {3, 2, 135, 43}, "Pages Displayed"),

@@ -11,11 +11,11 @@ namespace shv::reports {
 
 // The preview's tool bar (18 units high): print, exit, zoom and PDF buttons, the page spin box
 // and the two thumbnail-grid spin boxes with their prompts.
-std::vector<platform::ControlSpec> previewToolBarControls();
+std::vector<platform::ControlDeclaration> previewToolBarControls();
 // The jump dialog: a page spin box with OK and Cancel.
-std::vector<platform::ControlSpec> jumpWindowControls();
+std::vector<platform::ControlDeclaration> jumpWindowControls();
 // The display dialog: thumbnails across and down.
-std::vector<platform::ControlSpec> selectWindowControls();
+std::vector<platform::ControlDeclaration> selectWindowControls();
 
 // The declared family and size of the preview's windows.
 inline constexpr const char* kPreviewFontFamily = "MS Sans Serif";

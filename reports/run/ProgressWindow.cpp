@@ -11,30 +11,30 @@ namespace shv::reports {
 
 namespace {
 
-std::vector<platform::ControlSpec> progressControls() {
+std::vector<platform::ControlDeclaration> progressControls() {
     using platform::ControlKind;
-    std::vector<platform::ControlSpec> specs(4);
-    specs[0].label = QStringLiteral("?PROGRESS:USERSTRING");
-    specs[0].fieldNumber = 1;
-    specs[0].kind = ControlKind::String;
-    specs[0].place = QRect(0, 3, 141, 10);
-    specs[0].flags = platform::Centered;
-    specs[1].label = QStringLiteral("?PROGRESS:THERMOMETER");
-    specs[1].fieldNumber = 2;
-    specs[1].kind = ControlKind::Progress;
-    specs[1].place = QRect(15, 15, 111, 12);
-    specs[1].accessibleName = QStringLiteral("Progress");
-    specs[2].label = QStringLiteral("?PROGRESS:PCTTEXT");
-    specs[2].fieldNumber = 3;
-    specs[2].kind = ControlKind::String;
-    specs[2].place = QRect(0, 30, 141, 10);
-    specs[2].flags = platform::Centered;
-    specs[3].label = QStringLiteral("?PROGRESS:CANCEL");
-    specs[3].fieldNumber = 4;
-    specs[3].kind = ControlKind::Button;
-    specs[3].place = QRect(45, 42, 50, 15);
-    specs[3].text = QStringLiteral("Cancel");
-    return specs;
+    std::vector<platform::ControlDeclaration> declarations(4);
+    declarations[0].label = QStringLiteral("?PROGRESS:USERSTRING");
+    declarations[0].fieldNumber = 1;
+    declarations[0].kind = ControlKind::String;
+    declarations[0].place = QRect(0, 3, 141, 10);
+    declarations[0].flags = platform::Centered;
+    declarations[1].label = QStringLiteral("?PROGRESS:THERMOMETER");
+    declarations[1].fieldNumber = 2;
+    declarations[1].kind = ControlKind::Progress;
+    declarations[1].place = QRect(15, 15, 111, 12);
+    declarations[1].accessibleName = QStringLiteral("Progress");
+    declarations[2].label = QStringLiteral("?PROGRESS:PCTTEXT");
+    declarations[2].fieldNumber = 3;
+    declarations[2].kind = ControlKind::String;
+    declarations[2].place = QRect(0, 30, 141, 10);
+    declarations[2].flags = platform::Centered;
+    declarations[3].label = QStringLiteral("?PROGRESS:CANCEL");
+    declarations[3].fieldNumber = 4;
+    declarations[3].kind = ControlKind::Button;
+    declarations[3].place = QRect(45, 42, 50, 15);
+    declarations[3].text = QStringLiteral("Cancel");
+    return declarations;
 }
 
 } // namespace

@@ -20,8 +20,8 @@
 namespace shv::mainwindow::test {
 namespace {
 
+using platform::ControlDeclaration;
 using platform::ControlKind;
-using platform::ControlSpec;
 using platform::ControlTable;
 
 bool takesFocus(ControlKind kind) {
@@ -54,37 +54,38 @@ QWidget* owningControl(QWidget* widget, const std::vector<QWidget*>& controls) {
 }
 
 void expectNamesOfEveryControl(const ControlTable& table) {
-    for (const ControlSpec& spec : table.specs()) {
-        SCOPED_TRACE(spec.label.toStdString());
-        QWidget* widget = table.widget(spec.label);
+    for (const ControlDeclaration& declared : table.declarations()) {
+        SCOPED_TRACE(declared.label.toStdString());
+        QWidget* widget = table.widget(declared.label);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->objectName(), spec.label);
-        EXPECT_EQ(widget->accessibleDescription(), spec.label);
-        EXPECT_EQ(widget->property("fieldNumber").toInt(), spec.fieldNumber);
+        EXPECT_EQ(widget->objectName(), declared.label);
+        EXPECT_EQ(widget->accessibleDescription(), declared.label);
+        EXPECT_EQ(widget->property("fieldNumber").toInt(), declared.fieldNumber);
         // A screen reader says the caption, prompt or tip, never the bare label.
         EXPECT_FALSE(widget->accessibleName().trimmed().isEmpty());
-        EXPECT_NE(widget->accessibleName(), spec.label);
+        EXPECT_NE(widget->accessibleName(), declared.label);
     }
 }
 
 // Walks the focus chain from the first focusable control and checks that the controls follow
 // each other in ascending order of their field numbers, each once.
 void expectTabOrderByFieldNumber(const ControlTable& table) {
-    std::vector<const ControlSpec*> focusable;
-    for (const ControlSpec& spec : table.specs()) {
-        if (takesFocus(spec.kind)) {
-            focusable.push_back(&spec);
+    std::vector<const ControlDeclaration*> focusable;
+    for (const ControlDeclaration& declared : table.declarations()) {
+        if (takesFocus(declared.kind)) {
+            focusable.push_back(&declared);
         }
     }
     ASSERT_FALSE(focusable.empty());
-    std::stable_sort(
-        focusable.begin(), focusable.end(),
-        [](const ControlSpec* a, const ControlSpec* b) { return a->fieldNumber < b->fieldNumber; });
+    std::stable_sort(focusable.begin(), focusable.end(),
+                     [](const ControlDeclaration* a, const ControlDeclaration* b) {
+                         return a->fieldNumber < b->fieldNumber;
+                     });
     std::vector<QWidget*> widgets;
     QStringList expected;
-    for (const ControlSpec* spec : focusable) {
-        widgets.push_back(table.widget(spec->label));
-        expected << spec->label;
+    for (const ControlDeclaration* declared : focusable) {
+        widgets.push_back(table.widget(declared->label));
+        expected << declared->label;
     }
     QStringList walked;
     QWidget* widget = widgets.front();
@@ -137,8 +138,8 @@ TEST(AccessibilityOfSecondaryWindows, EveryControlIsNamedAndTabbedInFieldOrder) 
         const ControlTable& table = std::as_const(*window).controls();
         expectNamesOfEveryControl(table);
         bool anyFocusable = false;
-        for (const ControlSpec& spec : table.specs()) {
-            anyFocusable = anyFocusable || takesFocus(spec.kind);
+        for (const ControlDeclaration& declared : table.declarations()) {
+            anyFocusable = anyFocusable || takesFocus(declared.kind);
         }
         if (anyFocusable) {
             expectTabOrderByFieldNumber(table);

@@ -42,39 +42,40 @@ TEST_F(Layout, EveryControlStandsAtItsDeclaredPlaceWithItsNames) {
     EXPECT_EQ(beeps, 0) << "a window as wide as its design is not rearranged";
     ASSERT_EQ(mainWindowControls().size(), 2u + 1 + 26 + 8 + 8 + 3 + 5 + 36);
     for (const MainWindowControl& control : mainWindowControls()) {
-        const platform::ControlSpec& spec = control.spec;
-        SCOPED_TRACE(spec.label.toStdString());
-        if (spec.kind == platform::ControlKind::Tab) {
-            EXPECT_EQ(window.sheet()->tabText(0), spec.text);
+        const platform::ControlDeclaration& declared = control.declared;
+        SCOPED_TRACE(declared.label.toStdString());
+        if (declared.kind == platform::ControlKind::Tab) {
+            EXPECT_EQ(window.sheet()->tabText(0), declared.text);
             continue;
         }
-        QWidget* widget = window.control(spec.label);
+        QWidget* widget = window.control(declared.label);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->objectName(), spec.label);
-        EXPECT_EQ(widget->property("fieldNumber").toInt(), spec.fieldNumber);
-        EXPECT_EQ(widget->accessibleDescription(), spec.label);
+        EXPECT_EQ(widget->objectName(), declared.label);
+        EXPECT_EQ(widget->property("fieldNumber").toInt(), declared.fieldNumber);
+        EXPECT_EQ(widget->accessibleDescription(), declared.label);
         EXPECT_FALSE(widget->accessibleName().isEmpty());
-        const QRect pixels = window.units().rect(spec.place);
-        if (spec.kind == platform::ControlKind::Image) {
+        const QRect pixels = window.units().rect(declared.place);
+        if (declared.kind == platform::ControlKind::Image) {
             // The picture refresh sizes the box; it stays where it was declared.
-            EXPECT_EQ(window.controls().currentPlace(spec.label).topLeft(), spec.place.topLeft());
+            EXPECT_EQ(window.controls().currentPlace(declared.label).topLeft(),
+                      declared.place.topLeft());
             EXPECT_EQ(widget->pos(), pixels.topLeft());
             continue;
         }
-        EXPECT_EQ(window.controls().currentPlace(spec.label), spec.place);
+        EXPECT_EQ(window.controls().currentPlace(declared.label), declared.place);
         EXPECT_EQ(widget->pos(), pixels.topLeft());
-        if (spec.place.width() > 0) {
+        if (declared.place.width() > 0) {
             EXPECT_EQ(widget->width(), pixels.width());
         }
-        if (spec.place.height() > 0) {
+        if (declared.place.height() > 0) {
             EXPECT_EQ(widget->height(), pixels.height());
         }
     }
     // Field numbers are unique and the table is in their order.
     int previous = 0;
     for (const MainWindowControl& control : mainWindowControls()) {
-        EXPECT_GT(control.spec.fieldNumber, previous) << control.spec.label.toStdString();
-        previous = control.spec.fieldNumber;
+        EXPECT_GT(control.declared.fieldNumber, previous) << control.declared.label.toStdString();
+        previous = control.declared.fieldNumber;
     }
 }
 
@@ -195,9 +196,9 @@ TEST_F(Layout, HalfAsWideAgainSpreadsTheLayoutByItsFactor) {
 std::vector<StandingControl> standingWidgets(MainWindow& window) {
     std::vector<StandingControl> standing;
     for (const MainWindowControl& control : mainWindowControls()) {
-        QWidget* widget = window.control(control.spec.label);
+        QWidget* widget = window.control(control.declared.label);
         if (widget != nullptr && widget->isVisible()) {
-            standing.push_back({control.spec.label, control.spec.kind, widget->geometry()});
+            standing.push_back({control.declared.label, control.declared.kind, widget->geometry()});
         }
     }
     return standing;

@@ -21,58 +21,63 @@
 namespace shv::platform {
 namespace {
 
-ControlSpec control(QString label, int field, ControlKind kind, QRect place, QString text = {}) {
-    ControlSpec spec;
-    spec.label = std::move(label);
-    spec.fieldNumber = field;
-    spec.kind = kind;
-    spec.place = place;
-    spec.text = std::move(text);
-    return spec;
+ControlDeclaration control(QString label, int field, ControlKind kind, QRect place,
+                           QString text = {}) {
+    ControlDeclaration declared;
+    declared.label = std::move(label);
+    declared.fieldNumber = field;
+    declared.kind = kind;
+    declared.place = place;
+    declared.text = std::move(text);
+    return declared;
 }
 
 // A small dialog that uses most kinds, declared out of field order on purpose.
-std::vector<ControlSpec> sampleTable() {
-    std::vector<ControlSpec> specs;
-    specs.push_back(control("?SHEET", 10, ControlKind::Sheet, {3, 3, 200, 120}));
-    specs.push_back(control("?TAB1", 11, ControlKind::Tab, {}, "First"));
-    specs.back().parent = "?SHEET";
-    specs.push_back(control("?TAB2", 12, ControlKind::Tab, {}, "Second"));
-    specs.back().parent = "?SHEET";
-    specs.push_back(control("?PROMPT", 20, ControlKind::Prompt, {7, 24, 0, 0}, "&Find what:"));
-    specs.push_back(control("?FINDSTRING", 21, ControlKind::Entry, {47, 22, 129, 12}));
-    specs.back().picture = "s20";
-    specs.push_back(control("?MOV:VALUE", 23, ControlKind::Entry, {47, 40, 50, 12}));
-    specs.back().picture = "N$9.2B";
-    specs.push_back(control("?MOV:DATELENT", 22, ControlKind::Entry, {100, 40, 50, 12}));
-    specs.back().picture = "d1";
-    specs.push_back(
+std::vector<ControlDeclaration> sampleTable() {
+    std::vector<ControlDeclaration> declarations;
+    declarations.push_back(control("?SHEET", 10, ControlKind::Sheet, {3, 3, 200, 120}));
+    declarations.push_back(control("?TAB1", 11, ControlKind::Tab, {}, "First"));
+    declarations.back().parent = "?SHEET";
+    declarations.push_back(control("?TAB2", 12, ControlKind::Tab, {}, "Second"));
+    declarations.back().parent = "?SHEET";
+    declarations.push_back(
+        control("?PROMPT", 20, ControlKind::Prompt, {7, 24, 0, 0}, "&Find what:"));
+    declarations.push_back(control("?FINDSTRING", 21, ControlKind::Entry, {47, 22, 129, 12}));
+    declarations.back().picture = "s20";
+    declarations.push_back(control("?MOV:VALUE", 23, ControlKind::Entry, {47, 40, 50, 12}));
+    declarations.back().picture = "N$9.2B";
+    declarations.push_back(control("?MOV:DATELENT", 22, ControlKind::Entry, {100, 40, 50, 12}));
+    declarations.back().picture = "d1";
+    declarations.push_back(
         control("?IGNORECASE", 24, ControlKind::Check, {47, 60, 0, 0}, "&Ignore Upper/Lower Case"));
-    specs.push_back(control("?OK", 26, ControlKind::Button, {47, 100, 40, 14}, "&OK"));
-    specs.back().flags = DefaultButton;
-    specs.push_back(control("?CANCEL", 25, ControlKind::Button, {119, 100, 40, 14}, "&Cancel"));
-    specs.push_back(control("?TOTAL", 0, ControlKind::String, {10, 80, 0, 0}, "Total Books:"));
-    specs.back().fontFamily = "Ariel";
-    specs.back().fontSize = 12;
-    specs.back().bold = true;
-    specs.back().colour = QColor(0, 0, 128);
-    specs.push_back(control("?ONSECOND", 27, ControlKind::Check, {47, 70, 0, 0}, "Second only"));
-    specs.back().parent = "?TAB2";
-    specs.push_back(control("?LETTER", 30, ControlKind::Option, {9, 14, 40, 22}));
+    declarations.push_back(control("?OK", 26, ControlKind::Button, {47, 100, 40, 14}, "&OK"));
+    declarations.back().flags = DefaultButton;
+    declarations.push_back(
+        control("?CANCEL", 25, ControlKind::Button, {119, 100, 40, 14}, "&Cancel"));
+    declarations.push_back(
+        control("?TOTAL", 0, ControlKind::String, {10, 80, 0, 0}, "Total Books:"));
+    declarations.back().fontFamily = "Ariel";
+    declarations.back().fontSize = 12;
+    declarations.back().bold = true;
+    declarations.back().colour = QColor(0, 0, 128);
+    declarations.push_back(
+        control("?ONSECOND", 27, ControlKind::Check, {47, 70, 0, 0}, "Second only"));
+    declarations.back().parent = "?TAB2";
+    declarations.push_back(control("?LETTER", 30, ControlKind::Option, {9, 14, 40, 22}));
     for (int n = 0; n < 3; ++n) {
-        specs.push_back(control(QString("?%1").arg(QChar('A' + n)), 31 + n, ControlKind::Radio,
-                                {9 + 13 * n, 130, 13, 13}));
-        specs.back().parent = "?LETTER";
-        specs.back().icon = "book.ico";
-        specs.back().tip = QString(QChar('A' + n));
+        declarations.push_back(control(QString("?%1").arg(QChar('A' + n)), 31 + n,
+                                       ControlKind::Radio, {9 + 13 * n, 130, 13, 13}));
+        declarations.back().parent = "?LETTER";
+        declarations.back().icon = "book.ico";
+        declarations.back().tip = QString(QChar('A' + n));
     }
-    specs.push_back(control("?CONTENTS", 40, ControlKind::Text, {10, 150, 100, 30}));
-    specs.back().inputLimit = 12;
-    specs.push_back(control("?COUNT", 41, ControlKind::Spin, {120, 150, 40, 12}, "7"));
-    specs.back().picture = "n3";
-    specs.push_back(control("?CATEGORY", 42, ControlKind::Combo, {120, 170, 60, 12}));
-    specs.back().picture = "s10";
-    return specs;
+    declarations.push_back(control("?CONTENTS", 40, ControlKind::Text, {10, 150, 100, 30}));
+    declarations.back().inputLimit = 12;
+    declarations.push_back(control("?COUNT", 41, ControlKind::Spin, {120, 150, 40, 12}, "7"));
+    declarations.back().picture = "n3";
+    declarations.push_back(control("?CATEGORY", 42, ControlKind::Combo, {120, 170, 60, 12}));
+    declarations.back().picture = "s10";
+    return declarations;
 }
 
 struct Dialog {
@@ -87,13 +92,13 @@ struct Dialog {
 
 TEST(ControlTable, EveryControlIsNamedNumberedAndDescribedByItsLabel) {
     Dialog dialog;
-    for (const ControlSpec& spec : dialog.table->specs()) {
-        QWidget* widget = dialog.table->widget(spec.label);
-        ASSERT_NE(widget, nullptr) << spec.label.toStdString();
-        EXPECT_EQ(widget->objectName(), spec.label);
-        EXPECT_EQ(widget->property("fieldNumber").toInt(), spec.fieldNumber);
-        EXPECT_EQ(widget->accessibleDescription(), spec.label);
-        EXPECT_EQ(dialog.window.findChild<QWidget*>(spec.label), widget);
+    for (const ControlDeclaration& declared : dialog.table->declarations()) {
+        QWidget* widget = dialog.table->widget(declared.label);
+        ASSERT_NE(widget, nullptr) << declared.label.toStdString();
+        EXPECT_EQ(widget->objectName(), declared.label);
+        EXPECT_EQ(widget->property("fieldNumber").toInt(), declared.fieldNumber);
+        EXPECT_EQ(widget->accessibleDescription(), declared.label);
+        EXPECT_EQ(dialog.window.findChild<QWidget*>(declared.label), widget);
     }
     EXPECT_EQ(dialog.table->widgetByField(21), dialog.table->widget(u"?FINDSTRING"));
     EXPECT_EQ(dialog.table->widget(u"?NOSUCH"), nullptr);
@@ -202,12 +207,12 @@ TEST(ControlTable, PictureRadioButtonsFormOneExclusiveOption) {
 
     // An option with a caption is a titled group; its plain radio buttons join it too.
     QWidget window;
-    std::vector<ControlSpec> specs{
+    std::vector<ControlDeclaration> declarations{
         control("?ORDER", 1, ControlKind::Option, {5, 5, 80, 40}, "Order"),
         control("?BYTITLE", 2, ControlKind::Radio, {10, 15, 0, 0}, "&Title"),
         control("?BYAUTHOR", 3, ControlKind::Radio, {10, 27, 0, 0}, "&Author")};
-    specs[1].parent = specs[2].parent = "?ORDER";
-    ControlTable table(&window, specs);
+    declarations[1].parent = declarations[2].parent = "?ORDER";
+    ControlTable table(&window, declarations);
     auto* box = table.get<QGroupBox>(u"?ORDER");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->title(), "Order");

@@ -24,9 +24,9 @@ const FieldBinding& binding(QStringView label) {
 }
 
 QString layoutPicture(const QString& label) {
-    for (const platform::ControlSpec& spec : mainWindowControlSpecs()) {
-        if (spec.label == label) {
-            return spec.picture;
+    for (const platform::ControlDeclaration& declared : mainWindowControlDeclarations()) {
+        if (declared.label == label) {
+            return declared.picture;
         }
     }
     return {};
