@@ -2,6 +2,7 @@
 
 #include "storage/Status.h"
 #include "storage/os/ErrnoMapping.h"
+#include "storage/os/FlushCount.h"
 #include "storage/os/OfdLocks.h"
 
 #include <algorithm>
@@ -119,6 +120,7 @@ IoResult PosixFile::writeGathered(std::uint64_t offset,
 
 int PosixFile::flush() {
     // fsync, not fdatasync: a length change must become durable with the data.
+    countFlush();
     while (::fsync(fd_) != 0) {
         if (errno != EINTR) {
             return handleError(errno);
