@@ -56,9 +56,16 @@ CountResult getCount(std::span<const std::uint8_t> in, std::size_t& pos, std::si
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint8_t> area) {
+    std::vector<std::uint8_t> out;
+    if (!packEntryAreaInto(area, out))
+        return std::nullopt;
+    return out;
+}
+
+bool packEntryAreaInto(std::span<const std::uint8_t> area, std::vector<std::uint8_t>& out) {
     const std::uint8_t* const a = area.data();
     const std::size_t n = area.size();
-    std::vector<std::uint8_t> out;
+    out.clear();
     out.reserve(n / 4 + 64);
     std::size_t literalFrom = 0; // first byte not yet written
     bool anyRun = false;
@@ -104,11 +111,11 @@ std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint
         i = runEnd;
     }
     if (!anyRun)
-        return std::nullopt;
+        return false;
     // The final literal group: the single byte 00 when the area ends with a run.
     putCount(out, n - literalFrom);
     out.insert(out.end(), a + literalFrom, a + n);
-    return out;
+    return true;
 }
 
 Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expandedLength,
@@ -118,11 +125,12 @@ Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expande
 
 Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expandedLength,
                        std::size_t wanted, std::vector<std::uint8_t>& area) {
-    // The groups are read and checked as far as they reach `limit`; their bytes are written
-    // into the area sized once, as far as it goes.
+    // The groups are read and checked as far as they reach `limit`; their bytes are appended
+    // to the area, whose room is taken once, as far as it goes. (Appending writes each byte
+    // once: sizing the area first would clear every byte before the groups overwrite it.)
     const std::size_t limit = std::min(wanted, expandedLength);
-    area.resize(limit);
-    std::uint8_t* const out = area.data();
+    area.clear();
+    area.reserve(limit);
     std::size_t size = 0; // what the groups read so far expand to
     std::size_t pos = 0;
     std::optional<std::uint8_t> last; // the last byte expanded, for a repeat
@@ -132,7 +140,8 @@ Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expande
             literal > packed.size() - pos)
             return Status::corrupt(status::kLiteralOverrun);
         if (literal > 0) {
-            std::memcpy(out + size, packed.data() + pos, std::min(literal, limit - size));
+            const std::uint8_t* const from = packed.data() + pos;
+            area.insert(area.end(), from, from + std::min(literal, limit - size));
             last = packed[pos + literal - 1];
         }
         pos += literal;
@@ -153,7 +162,7 @@ Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expande
         if (!last)
             return Status::corrupt(status::kRepeatOverrun);
         if (size < limit)
-            std::memset(out + size, *last, std::min(repeat, limit - size));
+            area.insert(area.end(), std::min(repeat, limit - size), *last);
         size += repeat;
     }
     return Status::success();

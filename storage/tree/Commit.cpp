@@ -101,17 +101,15 @@ Status PhysicalFile::placePages(LeafImages& leafImages) {
 }
 
 Status PhysicalFile::placeRound(const std::vector<Page*>& work, LeafImages& leafImages) {
-    std::vector<std::uint8_t> image;
+    std::vector<std::uint8_t> indexImage;
     for (Page* page : work) {
+        // Placing moves pages but changes no leaf's entries: a leaf's image stays good for the
+        // write but for its own address, so it is encoded where the write takes it from.
+        std::vector<std::uint8_t>& image = page->isIndex() ? indexImage : leafImages[page];
         if (Status s = encodePage(*page, image); !s) {
             return s;
         }
         const auto units = static_cast<std::uint32_t>(image.size() / format::kUnitSize);
-        if (!page->isIndex()) {
-            // Placing moves pages but changes no leaf's entries: its image stays good for the
-            // write but for its own address.
-            leafImages[page] = image;
-        }
         if (page->number >= 0) {
             std::uint32_t current = 0;
             if (Status s = zones_.zoneOf(page->number, current); !s) {
