@@ -220,6 +220,7 @@ Status PhysicalFile::refreshFromDisk() {
     }
     cache_.clear();
     logMap_.clear();
+    lastWritten_.clear();
     takeHeader(disk);
     headerLoaded_ = true;
     headerStale_ = false;
@@ -494,6 +495,9 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
         // Pages of a pending log are read one by one through its map.
         return readBytes(sourceAddress(address), image, length, false);
     }
+    if (lastWritten_.take(number, length, committed_.commitCounter, image)) {
+        return Status::success();
+    }
     if (readAhead_.take(units, number, address, length, committed_.commitCounter, image)) {
         return Status::success();
     }
@@ -651,6 +655,8 @@ void PhysicalFile::discardChanges() {
     header_ = committed_;
     zones_ = committedZones_;
     pendingHome_.clear();
+    writtenHome_.clear();
+    lastWritten_.clear();
     changed_ = false;
     treeCreated_ = false;
     phase1Done_ = false;
