@@ -55,7 +55,7 @@
 namespace shv::storage {
 
 Status PhysicalFile::commit() {
-    if (Status s = commitPhase1(); !s || !phase1Done_) {
+    if (Status s = commitPhase1(); !s || state_ != FileState::kPhase1Done) {
         return s;
     }
     return commitPhase2();
@@ -139,14 +139,16 @@ Status PhysicalFile::placeRound(const std::vector<Page*>& work, LeafImages& leaf
 }
 
 Status PhysicalFile::commitPhase1() {
-    phase1Done_ = false;
     if (damaged()) {
         return damage_;
     }
     if (!changed_ && cache_.changedCount() == 0) {
         return Status::success();
     }
-    if (Status s = lockAllReaders(); !s) {
+    if (!allows(FileStep::kPhase1)) {
+        return refuseStep(); // a commit outside write mode, or one over a finished phase 1
+    }
+    if (Status s = setLockLevel(commitLevel(share_)); !s) {
         return s;
     }
     if (Status s = writeFirstHeader(); !s) {
@@ -255,12 +257,11 @@ Status PhysicalFile::commitPhase1() {
         failCommit();
         return s;
     }
-    phase1Done_ = true;
-    return Status::success();
+    return take(FileStep::kPhase1);
 }
 
 Status PhysicalFile::commitPhase2() {
-    if (!phase1Done_) {
+    if (state_ != FileState::kPhase1Done) {
         return Status::success();
     }
     PlannedWrites plan;
@@ -304,9 +305,8 @@ Status PhysicalFile::commitPhase2() {
     changed_ = false;
     treeCreated_ = false;
     recoveryPending_ = false;
-    phase1Done_ = false;
     unlockAllReaders();
-    return Status::success();
+    return take(FileStep::kLeavePhase1);
 }
 
 // Every page the commit wrote now has that image in the committed file: kept for the next
@@ -362,7 +362,7 @@ void PhysicalFile::failCommit() {
 }
 
 Status PhysicalFile::dropLog() {
-    if (!phase1Done_) {
+    if (state_ != FileState::kPhase1Done) {
         discardChanges();
         return Status::success();
     }
