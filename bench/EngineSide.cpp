@@ -4,6 +4,7 @@
 #include "catalogue/BookRecord.h"
 #include "catalogue/BookTable.h"
 #include "storage/driver/StorageSession.h"
+#include "storage/os/FlushCount.h"
 #include "storage/os/OsFile.h"
 #include "storage/table/AsciiCase.h"
 
@@ -378,7 +379,9 @@ WorkloadResult engineBuild(const WorkloadInput& input, Stopwatch& watch) {
 
 const StoreSide& engineSide() {
     static const StoreSide side{
-        "engine", {engineImport, engineSave, engineLoad, engineKeywalk, engineFind, engineBuild}};
+        "engine",
+        {engineImport, engineSave, engineLoad, engineKeywalk, engineFind, engineBuild},
+        storage::os::flushesSoFar};
     return side;
 }
 

@@ -1,6 +1,7 @@
 #include "bench/Folders.h"
 
 #include <cstdlib>
+#include <sys/vfs.h>
 #include <system_error>
 #include <utility>
 
@@ -62,6 +63,17 @@ bool copyFolderFiles(const fs::path& from, const fs::path& to, std::string& erro
         return false;
     }
     return true;
+}
+
+bool memoryBacked(const fs::path& folder) {
+    constexpr long kTmpfs = 0x01021994;
+    constexpr long kRamfs = 0x858458f6;
+    struct statfs system {};
+    if (::statfs(folder.c_str(), &system) != 0) {
+        return false;
+    }
+    const auto type = static_cast<long>(system.f_type);
+    return type == kTmpfs || type == kRamfs;
 }
 
 std::uint64_t folderBytes(const fs::path& folder) {

@@ -36,6 +36,8 @@ private:
 // Copies every file of one folder into another.
 bool copyFolderFiles(const std::filesystem::path& from, const std::filesystem::path& to,
                      std::string& error);
+// True when the folder's files live in memory (tmpfs, ramfs): a flush there waits for no disk.
+bool memoryBacked(const std::filesystem::path& folder);
 // The bytes of every file in a folder (a store may keep more than one file).
 std::uint64_t folderBytes(const std::filesystem::path& folder);
 

@@ -42,7 +42,7 @@ bool parseWorkloads(std::string_view text, std::vector<WorkloadId>& workloads) {
 
 std::string usageText() {
     return "usage: shv_bench [--books N] [--saves N] [--workloads a,b,...] [--json]\n"
-           "                 [--repetitions N] [--work-dir DIR] [--keep]\n"
+           "                 [--repetitions N] [--work-dir DIR] [--keep] [--flush-free]\n"
            "  --books N        books in the collection (default 100000)\n"
            "  --saves N        transactions of the save workload (default 1000)\n"
            "  --workloads      a subset of import,save,load,keywalk,find,build (default all)\n"
@@ -52,7 +52,10 @@ std::string usageText() {
            "                   books)\n"
            "  --work-dir DIR   where the temporary catalogues go (default: the system's\n"
            "                   temporary folder); everything made there is removed\n"
-           "  --keep           leave the catalogues there instead, to look at them\n";
+           "  --keep           leave the catalogues there instead, to look at them\n"
+           "  --flush-free     make the catalogues of both stores in memory (the work folder\n"
+           "                   must be memory-backed; default /dev/shm), so that a flush\n"
+           "                   waits for no disk and the stores' own work is compared\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -73,6 +76,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.json = true;
         } else if (option == "--keep") {
             options.keep = true;
+        } else if (option == "--flush-free") {
+            options.flushFree = true;
         } else if (option == "--books") {
             if (!value(text) || !parseCount(text, 1, 10'000'000, options.books)) {
                 error = error.empty() ? "--books takes a number from 1 to 10000000" : error;

@@ -17,6 +17,7 @@ struct Options {
     std::filesystem::path workDir; // empty: the system's temporary folder
     std::uint32_t repetitions = 0; // 0: each workload's own number
     bool keep = false;             // leave the catalogues in the work folder
+    bool flushFree = false;        // the work folder is memory-backed (default /dev/shm)
     bool help = false;
 };
 

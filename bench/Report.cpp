@@ -25,6 +25,19 @@ std::string padded(std::string text, std::size_t width, bool right = true) {
     return right ? fill + text : text + fill;
 }
 
+std::string placeText(const RunSummary& summary) {
+    return summary.memoryBacked ? "memory-backed (flush-free: a flush waits for no disk)"
+                                : "on disk (durable flushes wait for the disk, as the user's do)";
+}
+
+std::string loadText(const WorkloadReport& report) {
+    return report.loadAverage < 0 ? "-" : formatted("%.1f", report.loadAverage);
+}
+
+std::string jsonFlushes(const SideFigures& figures) {
+    return figures.measured ? std::to_string(figures.flushes) : "null";
+}
+
 bool bothMeasured(const WorkloadReport& report) {
     return report.engine.measured && report.sqlite.measured && report.sqlite.seconds > 0;
 }
@@ -50,10 +63,13 @@ std::uint64_t peakResidentBytes() {
 void printTable(std::ostream& out, const RunSummary& summary,
                 const std::vector<WorkloadReport>& reports) {
     out << "Shelvarium storage benchmark: " << summary.books << " books, " << summary.saves
-        << " saves, " << summary.cores << " cores, SQLite " << summary.sqliteVersion << "\n\n";
+        << " saves, " << summary.cores << " cores, SQLite " << summary.sqliteVersion << "\n";
+    out << "catalogues of both stores in " << summary.workFolder << ": " << placeText(summary)
+        << "\n\n";
     out << padded("workload", 9, false) << padded("engine s", 18) << padded("sqlite s", 11)
-        << padded("ratio", 8) << padded("engine file", 13) << padded("sqlite file", 13)
-        << padded("runs", 6) << "  checked\n";
+        << padded("ratio", 8) << padded("engine fl", 11) << padded("sqlite fl", 11)
+        << padded("engine file", 13) << padded("sqlite file", 13) << padded("runs", 6)
+        << padded("load", 7) << "  checked\n";
     bool engineMissing = false;
     for (const WorkloadReport& report : reports) {
         engineMissing = engineMissing || !report.engine.measured;
@@ -66,13 +82,17 @@ void printTable(std::ostream& out, const RunSummary& summary,
                           ? formatted("%.2f", report.engine.seconds / report.sqlite.seconds)
                           : "-",
                       8);
+        out << padded(report.engine.measured ? std::to_string(report.engine.flushes) : "-", 11);
+        out << padded(report.sqlite.measured ? std::to_string(report.sqlite.flushes) : "-", 11);
         out << padded(report.engine.measured ? megabytes(report.engine.fileBytes) : "-", 13);
         out << padded(report.sqlite.measured ? megabytes(report.sqlite.fileBytes) : "-", 13);
         out << padded(std::to_string(report.sqlite.runs.size()), 6);
+        out << padded(loadText(report), 7);
         out << "  " << report.sqlite.rows << "\n";
     }
     out << "\nratio = engine time / SQLite time; times are medians of the runs; file sizes are "
-           "the catalogue after the workload\n";
+           "the catalogue after the workload;\nfl = durable flushes (fsync, fdatasync) of the "
+           "first run; load = the machine's load average when the workload was done\n";
     out << "peak resident memory: " << megabytes(summary.peakResidentBytes) << "\n";
     if (engineMissing) {
         out << "engine: not yet measured (its file interface is not finished)\n";
@@ -89,7 +109,11 @@ void printJson(std::ostream& out, const RunSummary& summary,
                     ? formatted("%.4f", report.engine.seconds / report.sqlite.seconds)
                     : "null")
             << ", \"engine_file_bytes\": " << jsonBytes(report.engine)
-            << ", \"sqlite_file_bytes\": " << jsonBytes(report.sqlite) << "}\n";
+            << ", \"sqlite_file_bytes\": " << jsonBytes(report.sqlite)
+            << ", \"engine_flushes\": " << jsonFlushes(report.engine)
+            << ", \"sqlite_flushes\": " << jsonFlushes(report.sqlite) << ", \"load_average\": "
+            << (report.loadAverage < 0 ? std::string("null") : loadText(report))
+            << ", \"memory_backed\": " << (summary.memoryBacked ? "true" : "false") << "}\n";
     }
     out << "{\"peak_rss_bytes\": " << summary.peakResidentBytes << ", \"books\": " << summary.books
         << ", \"cores\": " << summary.cores << "}\n";

@@ -15,6 +15,8 @@ struct RunSummary {
     unsigned cores = 0;
     std::string sqliteVersion;
     std::uint64_t peakResidentBytes = 0;
+    std::string workFolder;    // where the catalogues were made
+    bool memoryBacked = false; // that folder is in memory: a flush waits for no disk
 };
 
 // A table for people: one line per workload with both stores' times, their ratio and files.

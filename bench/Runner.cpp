@@ -1,6 +1,7 @@
 #include "bench/Runner.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace shv::bench {
@@ -47,8 +48,15 @@ std::uint32_t Runner::repetitions(WorkloadId id) const {
 
 bool Runner::run(WorkloadId id, WorkloadReport& report, std::string& error) {
     report.id = id;
-    return measure(engineSide(), engineBases_, id, report.engine, error) &&
-           measure(sqliteSide(), sqliteBases_, id, report.sqlite, error);
+    if (!measure(engineSide(), engineBases_, id, report.engine, error) ||
+        !measure(sqliteSide(), sqliteBases_, id, report.sqlite, error)) {
+        return false;
+    }
+    double load[1] = {-1};
+    if (getloadavg(load, 1) == 1) {
+        report.loadAverage = load[0];
+    }
+    return true;
 }
 
 bool Runner::measure(const StoreSide& side, StoreBases& bases, WorkloadId id, SideFigures& figures,
@@ -67,7 +75,9 @@ bool Runner::measure(const StoreSide& side, StoreBases& bases, WorkloadId id, Si
             return false;
         }
         Stopwatch watch;
+        const std::uint64_t flushesBefore = side.flushesSoFar();
         const WorkloadResult result = work(WorkloadInput{plan_, folder.path()}, watch);
+        const std::uint64_t flushes = side.flushesSoFar() - flushesBefore;
         if (!result.error.empty()) {
             error = sideLabel(side, id) + ": " + result.error;
             return false;
@@ -79,6 +89,7 @@ bool Runner::measure(const StoreSide& side, StoreBases& bases, WorkloadId id, Si
         if (run == 0) {
             figures.fileBytes = folderBytes(folder.path());
             figures.rows = result.rows;
+            figures.flushes = flushes;
             // The first import or save made just the catalogue the later workloads start from.
             if (id == WorkloadId::Import && !bases.imported.exists()) {
                 bases.imported = std::move(folder);

@@ -18,12 +18,14 @@ struct SideFigures {
     std::vector<double> runs;    // every run's measured time
     std::uint64_t fileBytes = 0; // the catalogue's files after the first run
     std::uint64_t rows = 0;      // what the runs gave back (already checked)
+    std::uint64_t flushes = 0;   // durable flushes the first run asked for
 };
 
 struct WorkloadReport {
     WorkloadId id{};
     SideFigures engine;
     SideFigures sqlite;
+    double loadAverage = -1; // the machine's load average (1 minute) when both were done
 };
 
 // Runs workloads on both stores, each run in a fresh folder of its own, and checks every

@@ -3,6 +3,7 @@
 #include "bench/ImportBatches.h"
 #include "bench/SqliteDatabase.h"
 #include "bench/SqliteSchema.h"
+#include "bench/SyncCountingVfs.h"
 #include "catalogue/BookTable.h"
 #include "storage/table/AsciiCase.h"
 
@@ -314,7 +315,9 @@ WorkloadResult sqliteBuild(const WorkloadInput& input, Stopwatch& watch) {
 
 const StoreSide& sqliteSide() {
     static const StoreSide side{
-        "sqlite", {sqliteImport, sqliteSave, sqliteLoad, sqliteKeywalk, sqliteFind, sqliteBuild}};
+        "sqlite",
+        {sqliteImport, sqliteSave, sqliteLoad, sqliteKeywalk, sqliteFind, sqliteBuild},
+        sqliteFlushesSoFar};
     return side;
 }
 

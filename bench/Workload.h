@@ -102,6 +102,8 @@ using WorkloadFunction = WorkloadResult (*)(const WorkloadInput& input, Stopwatc
 struct StoreSide {
     std::string_view name; // "engine", "sqlite"
     std::array<WorkloadFunction, kWorkloadCount> workloads{};
+    // The store's durable flushes so far in this process, counted where it asks the system.
+    std::uint64_t (*flushesSoFar)() = nullptr;
 
     WorkloadFunction workload(WorkloadId id) const {
         return workloads[static_cast<std::size_t>(id)];

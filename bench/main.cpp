@@ -6,9 +6,11 @@
 
 #include "bench/BenchPlan.h"
 #include "bench/BookGenerator.h"
+#include "bench/Folders.h"
 #include "bench/Options.h"
 #include "bench/Report.h"
 #include "bench/Runner.h"
+#include "bench/SyncCountingVfs.h"
 
 #include <filesystem>
 #include <iostream>
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
     }
     std::error_code code;
     std::filesystem::path workRoot = options.workDir;
+    if (workRoot.empty() && options.flushFree) {
+        workRoot = "/dev/shm";
+    }
     if (workRoot.empty()) {
         workRoot = std::filesystem::temp_directory_path(code);
     } else {
@@ -37,6 +42,16 @@ int main(int argc, char** argv) {
     }
     if (code) {
         std::cerr << "shv_bench: no work folder: " << code.message() << "\n";
+        return 2;
+    }
+    const bool inMemory = memoryBacked(workRoot);
+    if (options.flushFree && !inMemory) {
+        std::cerr << "shv_bench: --flush-free needs a memory-backed work folder; "
+                  << workRoot.string() << " is not\n";
+        return 2;
+    }
+    if (!installSyncCountingVfs(error)) {
+        std::cerr << "shv_bench: " << error << "\n";
         return 2;
     }
 
@@ -66,6 +81,8 @@ int main(int argc, char** argv) {
     summary.cores = std::thread::hardware_concurrency();
     summary.sqliteVersion = sqlite3_libversion();
     summary.peakResidentBytes = peakResidentBytes();
+    summary.workFolder = workRoot.string();
+    summary.memoryBacked = inMemory;
     if (options.json) {
         printJson(std::cout, summary, reports);
     } else {

@@ -73,6 +73,8 @@ constexpr int kTooManyControlFiles = 2183;
 constexpr int kReadLengthNotGranule = 2272;
 constexpr int kReadFailed = 2277; // the system refused a read (its error number goes beside)
 constexpr int kWriteLengthNotGranule = 2286;
+// A physical file asked for a step its state or its locks do not allow (FileState.h).
+constexpr int kStepNotAllowed = 2301;
 // The key build.
 constexpr int kMissingBookkeeping = 3101; // the table or a key has no bookkeeping entry
 constexpr int kBadBookkeeping = 3102;     // a bookkeeping value is not two words

@@ -132,30 +132,57 @@ CustomOptionsWindow::~CustomOptionsWindow() = default;
 void CustomOptionsWindow::rebuildCustomQueue() {
     ++rebuilds_;
     choices_.CUSTOMKEY = stored(key_);
-    CUSTOMQUEUE_.clear();
-    ReportCatalogue& catalogue = context_.catalogue;
-    bool failed = false;
-    // The main window holds the catalogue open; open it when nothing does.
-    if (!catalogue.REELVARIUM.state.has(storage::statebit::kOpen) &&
-        !catalogue.files.open(catalogue.REELVARIUM, catalogue::kCatalogueOpenMode).ok()) {
-        failed = true;
-    } else {
-        CUSTOMQUEUE_ = customRangeValues(catalogue.files, catalogue.REELVARIUM, catalogue.MOV,
-                                         choices_.CUSTOMKEY, context_.captions, &failed);
+    // The values depend only on the field the name resolves to: the dialog is modal and the
+    // catalogue is open denying writes to others, so nothing can change them while it is
+    // shown. Each field's values are read once; typing on in the combo, or choosing a field
+    // again, costs no second pass over a large catalogue.
+    const auto field = resolveCustomKey(choices_.CUSTOMKEY, context_.captions);
+    const int fieldNumber = field ? field->fieldNumber : 0;
+    if (fieldNumber == listedField_) {
+        return;
     }
-    // The lists change, the texts typed into the range boxes stay.
+    bool failed = false;
+    CUSTOMQUEUE_ = fieldNumber == 0 ? std::vector<std::string>() : valuesOf(fieldNumber, failed);
+    listedField_ = failed ? -1 : fieldNumber;
+    // The lists change, the texts typed into the range boxes stay. One insertion per list, so
+    // that a hundred thousand values are not added one model change at a time.
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(CUSTOMQUEUE_.size()));
+    for (const std::string& value : CUSTOMQUEUE_) {
+        items.push_back(shown(value));
+    }
     for (QComboBox* range : {low_, high_}) {
         const QString typed = range->currentText();
         const QSignalBlocker quiet(range);
         range->clear();
-        for (const std::string& value : CUSTOMQUEUE_) {
-            range->addItem(shown(value));
-        }
+        range->addItems(items);
         range->setEditText(typed);
     }
     if (failed && context_.steps.warn) {
         context_.steps.warn(35, QStringLiteral("Reelvarium"), this);
     }
+}
+
+std::vector<std::string> CustomOptionsWindow::valuesOf(int fieldNumber, bool& failed) {
+    const auto known = valuesByField_.find(fieldNumber);
+    if (known != valuesByField_.end()) {
+        return known->second;
+    }
+    ReportCatalogue& catalogue = context_.catalogue;
+    // The main window holds the catalogue open; open it when nothing does.
+    if (!catalogue.REELVARIUM.state.has(storage::statebit::kOpen) &&
+        !catalogue.files.open(catalogue.REELVARIUM, catalogue::kCatalogueOpenMode).ok()) {
+        failed = true;
+        return {};
+    }
+    ++catalogueReads_;
+    std::vector<std::string> values =
+        customRangeValues(catalogue.files, catalogue.REELVARIUM, catalogue.MOV, choices_.CUSTOMKEY,
+                          context_.captions, &failed);
+    if (!failed) {
+        valuesByField_.emplace(fieldNumber, values);
+    }
+    return values;
 }
 
 void CustomOptionsWindow::takeChoices() {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,14 +45,19 @@ public:
 
     // The values offered for the range (CUS.QUEUEKEY), Windows-1252.
     const std::vector<std::string>& CUSTOMQUEUE() const { return CUSTOMQUEUE_; }
-    // How often the range lists were rebuilt.
+    // How often the range lists were rebuilt (once per event of the sort-field combo), and how
+    // often that took a pass over the catalogue (once per field named).
     int rebuilds() const { return rebuilds_; }
+    int catalogueReads() const { return catalogueReads_; }
 
     void done(int result) override;
 
 private:
     // Empties CUSTOMQUEUE and fills it with the values of the field CUSTOMKEY names.
     void rebuildCustomQueue();
+    // The values of a field (its number among the captions), read from the catalogue the first
+    // time; `failed` when the catalogue could not be read.
+    std::vector<std::string> valuesOf(int fieldNumber, bool& failed);
     // The check boxes and combos into the choices.
     void takeChoices();
     void print();
@@ -64,6 +70,10 @@ private:
     QComboBox* high_ = nullptr;
     std::vector<std::string> CUSTOMQUEUE_;
     int rebuilds_ = 0;
+    int catalogueReads_ = 0;
+    // The field whose values the range lists hold (0: none, -1: a failed read, tried again).
+    int listedField_ = 0;
+    std::map<int, std::vector<std::string>> valuesByField_;
     bool printChosen_ = false;
 };
 

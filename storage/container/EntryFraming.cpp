@@ -31,6 +31,10 @@ std::size_t sharedPrefix(const Entry& previous, const Entry& entry) {
 // capped at 63. Lengths are written as u16; the page encoder refuses longer entries first.
 void frameEntries(const std::vector<Entry>& entries, std::vector<std::uint8_t>& area) {
     area.clear();
+    appendFramedEntries(entries, area);
+}
+
+void appendFramedEntries(const std::vector<Entry>& entries, std::vector<std::uint8_t>& area) {
     const Entry* previous = nullptr;
     for (const Entry& entry : entries) {
         const bool lengthFollows = previous == nullptr || previous->length() != entry.length();

@@ -3,6 +3,7 @@
 #include "storage/container/ContainerStatus.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -53,35 +54,55 @@ CountResult getCount(std::span<const std::uint8_t> in, std::size_t& pos, std::si
     return CountResult::Ok;
 }
 
+// The first position from `i` on where kMinRun equal bytes begin, or n when there is none.
+std::size_t nextRunStart(const std::uint8_t* a, std::size_t n, std::size_t i) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Six positions a step: byte k of `d` is a[i + k] ^ a[i + k + 1], zero where two
+        // neighbours are equal, so a run starts at i + k where bytes k, k + 1 and k + 2 of d
+        // are zero (k up to 5; the shifts leave no such byte above). Text has few equal
+        // neighbours, and this finds the next run about twice as fast as byte by byte.
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+        while (i + 9 <= n) {
+            std::uint64_t here = 0;
+            std::uint64_t next = 0;
+            std::memcpy(&here, a + i, 8);
+            std::memcpy(&next, a + i + 1, 8);
+            const std::uint64_t d = here ^ next;
+            // 0x80 in each byte of d that is zero and nothing else: no sum carries across bytes.
+            const std::uint64_t zero = ~(((d & kLow7) + kLow7) | d | kLow7);
+            const std::uint64_t starts = zero & (zero >> 8) & (zero >> 16);
+            if (starts != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(starts)) / 8;
+            i += 6;
+        }
+    }
+    for (; i + kMinRun <= n; ++i) {
+        if (a[i] == a[i + 1] && a[i + 1] == a[i + 2] && a[i + 2] == a[i + 3])
+            return i;
+    }
+    return n;
+}
+
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint8_t> area) {
+    std::vector<std::uint8_t> out;
+    if (!packEntryAreaInto(area, out))
+        return std::nullopt;
+    return out;
+}
+
+bool packEntryAreaInto(std::span<const std::uint8_t> area, std::vector<std::uint8_t>& out) {
     const std::uint8_t* const a = area.data();
     const std::size_t n = area.size();
-    std::vector<std::uint8_t> out;
+    out.clear();
     out.reserve(n / 4 + 64);
     std::size_t literalFrom = 0; // first byte not yet written
     bool anyRun = false;
     // The area is a sequence of maximal blocks of equal bytes; every block of kMinRun or more
     // is a run. The first position from a block start where kMinRun equal bytes begin is
     // itself a block start, so runs are found by looking for that.
-    std::size_t i = 0;
-    while (i + kMinRun <= n) {
-        // A run of four from i, i + 1 or i + 2 holds both a[i + 2] and a[i + 3], so when they
-        // differ none starts before i + 3; likewise for the pairs further left. The first run
-        // is found all the same, a third of the steps through text.
-        if (a[i + 2] != a[i + 3]) {
-            i += 3;
-            continue;
-        }
-        if (a[i + 1] != a[i + 2]) {
-            i += 2;
-            continue;
-        }
-        if (a[i] != a[i + 1]) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = nextRunStart(a, n, 0); i < n;) {
         const std::uint8_t b = a[i];
         std::size_t runEnd = i + kMinRun;
         // Long runs (blank fields) are compared a word at a time.
@@ -101,14 +122,14 @@ std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint
         out.insert(out.end(), a + literalFrom, a + i + 1);
         putCount(out, runEnd - i - 1);
         literalFrom = runEnd;
-        i = runEnd;
+        i = nextRunStart(a, n, runEnd);
     }
     if (!anyRun)
-        return std::nullopt;
+        return false;
     // The final literal group: the single byte 00 when the area ends with a run.
     putCount(out, n - literalFrom);
     out.insert(out.end(), a + literalFrom, a + n);
-    return out;
+    return true;
 }
 
 Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expandedLength,
@@ -118,11 +139,12 @@ Status unpackEntryArea(std::span<const std::uint8_t> packed, std::size_t expande
 
 Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expandedLength,
                        std::size_t wanted, std::vector<std::uint8_t>& area) {
-    // The groups are read and checked as far as they reach `limit`; their bytes are written
-    // into the area sized once, as far as it goes.
+    // The groups are read and checked as far as they reach `limit`; their bytes are appended
+    // to the area, whose room is taken once, as far as it goes. (Appending writes each byte
+    // once: sizing the area first would clear every byte before the groups overwrite it.)
     const std::size_t limit = std::min(wanted, expandedLength);
-    area.resize(limit);
-    std::uint8_t* const out = area.data();
+    area.clear();
+    area.reserve(limit);
     std::size_t size = 0; // what the groups read so far expand to
     std::size_t pos = 0;
     std::optional<std::uint8_t> last; // the last byte expanded, for a repeat
@@ -132,7 +154,8 @@ Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expande
             literal > packed.size() - pos)
             return Status::corrupt(status::kLiteralOverrun);
         if (literal > 0) {
-            std::memcpy(out + size, packed.data() + pos, std::min(literal, limit - size));
+            const std::uint8_t* const from = packed.data() + pos;
+            area.insert(area.end(), from, from + std::min(literal, limit - size));
             last = packed[pos + literal - 1];
         }
         pos += literal;
@@ -153,7 +176,7 @@ Status unpackAreaStart(std::span<const std::uint8_t> packed, std::size_t expande
         if (!last)
             return Status::corrupt(status::kRepeatOverrun);
         if (size < limit)
-            std::memset(out + size, *last, std::min(repeat, limit - size));
+            area.insert(area.end(), std::min(repeat, limit - size), *last);
         size += repeat;
     }
     return Status::success();

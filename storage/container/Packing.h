@@ -12,6 +12,9 @@ namespace shv::storage {
 // Run-length packing of a page's entry area. Returns nothing when the area holds no run of at
 // least four equal bytes (such an area is never packed).
 std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint8_t> area);
+// The same packing into `packed` (its old contents replaced, its room reused); false, with
+// `packed` meaningless, when the area holds no such run.
+bool packEntryAreaInto(std::span<const std::uint8_t> area, std::vector<std::uint8_t>& packed);
 
 // Unpacks into exactly `expandedLength` bytes. A literal group that would overrun the output is
 // status 522, a repeat group status 530; packed data that ends before the output is full is

@@ -33,26 +33,33 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image) {
     if (page.isIndex() && page.children.size() != count)
         return Status::corrupt(status::kEntriesMisframed);
 
-    std::vector<std::uint8_t> area;
-    frameEntries(page.entries, area);
+    // The entries are framed straight into the image behind its header and child numbers; a
+    // packing that saves a unit then takes their place, and the padding is added behind. Each
+    // byte of the image is so written once or twice, never cleared first.
     const std::size_t prefix = unpackedPrefix(page.isIndex(), count);
-    const std::size_t expanded = prefix + area.size();
+    image.resize(prefix);
+    appendFramedEntries(page.entries, image);
+    const std::size_t expanded = image.size();
     if (expanded > page.sizeEstimate)
         return Status::corrupt(status::kEstimateTooSmall);
 
-    // Packed only when that saves at least one unit.
-    std::size_t stored = expanded;
-    std::optional<std::vector<std::uint8_t>> packed = packEntryArea(area);
-    if (packed && roundedSize(prefix + packed->size()) < roundedSize(expanded)) {
-        area = std::move(*packed);
-        stored = prefix + area.size();
+    // Packed only when that saves at least one unit. The packing's room is kept for the next
+    // page this thread encodes.
+    thread_local std::vector<std::uint8_t> packed;
+    const std::span<const std::uint8_t> area = std::span<const std::uint8_t>(image).subspan(prefix);
+    if (packEntryAreaInto(area, packed) &&
+        roundedSize(prefix + packed.size()) < roundedSize(expanded)) {
+        image.resize(prefix);
+        image.insert(image.end(), packed.begin(), packed.end());
     }
+    const std::size_t stored = image.size();
     const std::size_t rounded = roundedSize(stored);
     if (rounded > kMaxPageBytes)
         return Status::corrupt(status::kPageOrFileTooLarge);
+    image.resize(rounded, kPadding);
 
-    // expanded <= sizeEstimate (a u16) and count < expanded, so every field below fits.
-    image.assign(rounded, kPadding);
+    // Every byte of the header and the child numbers is set here. expanded <= sizeEstimate (a
+    // u16) and count < expanded, so every field fits.
     std::span<std::uint8_t> b(image);
     setOwnAddress(b, page.number);
     byteorder::storeLe16(b, kPageStoredSizeAt, static_cast<std::uint16_t>(stored));
@@ -65,7 +72,6 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image) {
             byteorder::storeLe32(b, kPageHeaderSize + 4 * i,
                                  static_cast<std::uint32_t>(page.children[i]));
     }
-    std::copy(area.begin(), area.end(), image.begin() + static_cast<std::ptrdiff_t>(prefix));
     return Status::success();
 }
 

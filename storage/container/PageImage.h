@@ -59,6 +59,8 @@ bool setChildNumber(std::span<std::uint8_t> image, std::size_t position, std::in
 
 // Entry framing on its own: the flag byte, optional lengths and shared prefix of each entry.
 void frameEntries(const std::vector<Entry>& entries, std::vector<std::uint8_t>& area);
+// The same framing appended to what `area` already holds.
+void appendFramedEntries(const std::vector<Entry>& entries, std::vector<std::uint8_t>& area);
 Status unframeEntries(std::span<const std::uint8_t> area, std::size_t count,
                       std::vector<Entry>& entries);
 

@@ -2,6 +2,7 @@
 
 #include "storage/Status.h"
 #include "storage/os/ErrnoMapping.h"
+#include "storage/os/FlushCount.h"
 #include "storage/os/OfdLocks.h"
 
 #include <algorithm>
@@ -118,8 +119,13 @@ IoResult PosixFile::writeGathered(std::uint64_t offset,
 }
 
 int PosixFile::flush() {
-    // fsync, not fdatasync: a length change must become durable with the data.
-    while (::fsync(fd_) != 0) {
+    // fdatasync is as safe here as fsync: it makes the written data durable together with
+    // every piece of metadata needed to read that data back, and the file's length (grown by a
+    // write or changed by setLength) is such metadata. What it leaves out is only what a
+    // reader never needs, such as the modification time. The directory entry of a new file is
+    // made durable by the file system's create, not here.
+    countFlush();
+    while (::fdatasync(fd_) != 0) {
         if (errno != EINTR) {
             return handleError(errno);
         }

@@ -3,6 +3,7 @@
 #include "storage/Status.h"
 #include "storage/os/CopyContents.h"
 #include "storage/os/ErrnoMapping.h"
+#include "storage/os/FlushCount.h"
 #include "storage/os/PosixFile.h"
 #include "storage/os/ShareLocks.h"
 
@@ -84,6 +85,7 @@ int syncDirectory(const std::string& directory) {
     if (fd.get() < 0) {
         return pathError(errno);
     }
+    countFlush();
     while (::fsync(fd.get()) != 0) {
         if (errno == EINTR) {
             continue;
@@ -95,6 +97,7 @@ int syncDirectory(const std::string& directory) {
 }
 
 int syncDescriptor(int fd) {
+    countFlush();
     while (::fsync(fd) != 0) {
         if (errno != EINTR) {
             return errorFromErrno(errno, ErrnoContext::kHandle);

@@ -55,7 +55,7 @@
 namespace shv::storage {
 
 Status PhysicalFile::commit() {
-    if (Status s = commitPhase1(); !s || !phase1Done_) {
+    if (Status s = commitPhase1(); !s || state_ != FileState::kPhase1Done) {
         return s;
     }
     return commitPhase2();
@@ -101,17 +101,15 @@ Status PhysicalFile::placePages(LeafImages& leafImages) {
 }
 
 Status PhysicalFile::placeRound(const std::vector<Page*>& work, LeafImages& leafImages) {
-    std::vector<std::uint8_t> image;
+    std::vector<std::uint8_t> indexImage;
     for (Page* page : work) {
+        // Placing moves pages but changes no leaf's entries: a leaf's image stays good for the
+        // write but for its own address, so it is encoded where the write takes it from.
+        std::vector<std::uint8_t>& image = page->isIndex() ? indexImage : leafImages[page];
         if (Status s = encodePage(*page, image); !s) {
             return s;
         }
         const auto units = static_cast<std::uint32_t>(image.size() / format::kUnitSize);
-        if (!page->isIndex()) {
-            // Placing moves pages but changes no leaf's entries: its image stays good for the
-            // write but for its own address.
-            leafImages[page] = image;
-        }
         if (page->number >= 0) {
             std::uint32_t current = 0;
             if (Status s = zones_.zoneOf(page->number, current); !s) {
@@ -141,14 +139,16 @@ Status PhysicalFile::placeRound(const std::vector<Page*>& work, LeafImages& leaf
 }
 
 Status PhysicalFile::commitPhase1() {
-    phase1Done_ = false;
     if (damaged()) {
         return damage_;
     }
     if (!changed_ && cache_.changedCount() == 0) {
         return Status::success();
     }
-    if (Status s = lockAllReaders(); !s) {
+    if (!allows(FileStep::kPhase1)) {
+        return refuseStep(); // a commit outside write mode, or one over a finished phase 1
+    }
+    if (Status s = setLockLevel(commitLevel(share_)); !s) {
         return s;
     }
     if (Status s = writeFirstHeader(); !s) {
@@ -181,16 +181,16 @@ Status PhysicalFile::commitPhase1() {
     header_.commitCounter = committed_.commitCounter + 1;
     writeError_ = 0;
     pendingHome_.clear();
+    writtenHome_.clear();
 
     // Below the old end a page goes to the log and is kept for phase 2; above it, home at once.
     // The writes go out together before the flush, neighbours joined (WriteRuns.h).
     PlannedWrites plan;
-    std::vector<std::vector<std::uint8_t>> homeImages; // alive until written
     auto writePage = [&](std::int32_t number, std::vector<std::uint8_t> image) {
         const std::uint64_t address = format::pageAddress(number);
         if (address >= oldEnd) {
-            homeImages.push_back(std::move(image));
-            plan.emplace_back(address, homeImages.back());
+            writtenHome_.emplace_back(number, std::move(image));
+            plan.emplace_back(address, writtenHome_.back().second);
         } else {
             const std::uint32_t logAt = header_.logEnd;
             header_.logEnd += static_cast<std::uint32_t>(image.size());
@@ -257,12 +257,11 @@ Status PhysicalFile::commitPhase1() {
         failCommit();
         return s;
     }
-    phase1Done_ = true;
-    return Status::success();
+    return take(FileStep::kPhase1);
 }
 
 Status PhysicalFile::commitPhase2() {
-    if (!phase1Done_) {
+    if (state_ != FileState::kPhase1Done) {
         return Status::success();
     }
     PlannedWrites plan;
@@ -298,6 +297,7 @@ Status PhysicalFile::commitPhase2() {
         return s;
     }
     takeHeader(done);
+    keepWrittenPages();
     cache_.markAllClean();
     changedImages_.clear();
     pendingHome_.clear();
@@ -305,9 +305,21 @@ Status PhysicalFile::commitPhase2() {
     changed_ = false;
     treeCreated_ = false;
     recoveryPending_ = false;
-    phase1Done_ = false;
     unlockAllReaders();
-    return Status::success();
+    return take(FileStep::kLeavePhase1);
+}
+
+// Every page the commit wrote now has that image in the committed file: kept for the next
+// commit's placement, which would otherwise read many of them back.
+void PhysicalFile::keepWrittenPages() {
+    WrittenPages::Images images = std::move(writtenHome_);
+    writtenHome_.clear();
+    for (auto& [address, image] : pendingHome_) {
+        const auto number =
+            static_cast<std::int32_t>((address - format::kHeaderSize) / format::kUnitSize);
+        images.emplace_back(number, std::move(image));
+    }
+    lastWritten_.keep(committed_.commitCounter, std::move(images));
 }
 
 // Phase 1 failed at or after pointing offset 0 at its log: part of that header may have
@@ -350,7 +362,7 @@ void PhysicalFile::failCommit() {
 }
 
 Status PhysicalFile::dropLog() {
-    if (!phase1Done_) {
+    if (state_ != FileState::kPhase1Done) {
         discardChanges();
         return Status::success();
     }

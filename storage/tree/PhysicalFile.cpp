@@ -31,11 +31,14 @@ PhysicalFile::~PhysicalFile() {
     abandon();
 }
 
+// The header is read for the open as a reading operation would read it.
 Status PhysicalFile::open() {
-    Status s = refresh();
-    releaseOperationLocks();
-    fresh_ = false;
-    return s;
+    if (Status s = beginOperation(false); !s) {
+        return s;
+    }
+    const Status s = refresh();
+    const Status ended = endOperation();
+    return s.ok() ? ended : s;
 }
 
 Status PhysicalFile::beginOperation(bool write) {
@@ -45,39 +48,48 @@ Status PhysicalFile::beginOperation(bool write) {
     if (write && !writable()) {
         return Status::failure(error::kAccessDenied);
     }
-    inOperation_ = true;
-    if (write && !writeMode_) {
-        if (share_ == ShareMode::kShared) {
-            if (readerLocked_) {
-                handle_->unlock(locks::readerByte(readerSlot_), 1);
-                readerLocked_ = false;
-            }
-            // The header read under the reader lock is not good enough for a writer.
-            fresh_ = false;
-            if (Status s = lockWriter(); !s) {
-                inOperation_ = false;
-                return s;
-            }
+    if (!write || inWriteMode()) {
+        return take(write ? FileStep::kBeginWriting : FileStep::kBeginReading);
+    }
+    if (!allows(FileStep::kBeginWriting)) {
+        return refuseStep();
+    }
+    if (share_ == ShareMode::kShared) {
+        // The header read under the reader lock is not good enough for a writer.
+        if (Status s = setLockLevel(LockLevel::kNone); !s) {
+            return s;
         }
-        writeMode_ = true;
-        if (recoveryPending_) {
-            fresh_ = false; // a writer repairs the pending log before it changes anything
+        leaveFresh();
+        if (Status s = setLockLevel(operationLevel(share_, true)); !s) {
+            (void)take(FileStep::kEnd);
+            return s;
         }
+    }
+    if (Status s = take(FileStep::kBeginWriting); !s) {
+        return s;
+    }
+    if (recoveryPending_) {
+        leaveFresh(); // a writer repairs the pending log before it changes anything
     }
     return Status::success();
 }
 
 Status PhysicalFile::endOperation() {
-    Status result;
-    if (!inTransaction_) {
-        if (writeMode_ && (changed_ || cache_.changedCount() > 0) && !damaged()) {
-            result = commit();
-        }
-        writeMode_ = false;
-        releaseOperationLocks();
-        fresh_ = false;
+    if (inTransaction_) {
+        return take(FileStep::kEndListed);
     }
-    inOperation_ = false;
+    if (!allows(FileStep::kEnd)) {
+        return refuseStep();
+    }
+    Status result;
+    if (inWriteMode() && (changed_ || cache_.changedCount() > 0) && !damaged()) {
+        result = commit();
+    }
+    if (Status s = take(FileStep::kEnd); !s) {
+        return s;
+    }
+    (void)setLockLevel(LockLevel::kNone);
+    leaveFresh();
     return result;
 }
 
@@ -85,59 +97,79 @@ void PhysicalFile::setInTransaction(bool listed) {
     inTransaction_ = listed;
 }
 
-void PhysicalFile::releaseOperationLocks() {
-    if (readerLocked_) {
-        handle_->unlock(locks::readerByte(readerSlot_), 1);
-        readerLocked_ = false;
+Status PhysicalFile::take(FileStep step) {
+    const std::optional<FileState> next = stateAfter(state_, step);
+    if (!next) {
+        return refuseStep();
     }
-    if (writerLocked_) {
-        unlockWriter();
-    }
-}
-
-Status PhysicalFile::lockWriter() {
-    if (writerLocked_) {
-        return Status::success();
-    }
-    if (int e = locks::lockWaiting(*handle_, locks::kWriterByte, 1); e != 0) {
-        return Status::failure(e);
-    }
-    writerLocked_ = true;
+    state_ = *next;
     return Status::success();
 }
 
-void PhysicalFile::unlockWriter() {
-    if (writerLocked_) {
-        handle_->unlock(locks::kWriterByte, 1);
-        writerLocked_ = false;
+Status PhysicalFile::refuseStep() {
+    markDamaged(Status::corrupt(status::kStepNotAllowed));
+    return damage_;
+}
+
+void PhysicalFile::leaveFresh() {
+    if (headerState_ == HeaderState::kFresh) {
+        headerState_ = HeaderState::kKept;
     }
 }
 
-Status PhysicalFile::lockAllReaders() {
-    if (allReadersLocked_ || share_ == ShareMode::kExclusive) {
+// The locks of a level (Locks.h): a reader slot, the writer byte, the range of every reader
+// slot. Leaving a level lets go of what the next one does not hold (the range first, then the
+// reader slot, then the writer byte); an allowed step takes at most one lock, so a lock that
+// is not granted leaves the level as it was.
+Status PhysicalFile::setLockLevel(LockLevel to) {
+    const LockLevel from = lockLevel_;
+    if (from == to) {
         return Status::success();
     }
-    if (int e = locks::lockWaiting(*handle_, locks::kAllReadersOffset, locks::kAllReadersLength);
-        e != 0) {
-        return Status::failure(e);
+    if (!lockStepAllowed(share_, from, to)) {
+        return refuseStep();
     }
-    allReadersLocked_ = true;
-    return Status::success();
-}
-
-void PhysicalFile::unlockAllReaders() {
-    if (allReadersLocked_) {
+    auto holdsReader = [](LockLevel level) { return level == LockLevel::kReaderSlot; };
+    auto holdsWriter = [this](LockLevel level) {
+        return level == LockLevel::kWriter ||
+               (level == LockLevel::kAllReaders && share_ == ShareMode::kShared);
+    };
+    auto holdsAll = [](LockLevel level) { return level == LockLevel::kAllReaders; };
+    if (holdsAll(from) && !holdsAll(to)) {
         handle_->unlock(locks::kAllReadersOffset, locks::kAllReadersLength);
-        allReadersLocked_ = false;
+    }
+    if (holdsReader(from) && !holdsReader(to)) {
+        handle_->unlock(locks::readerByte(readerSlot_), 1);
+    }
+    if (holdsWriter(from) && !holdsWriter(to)) {
+        handle_->unlock(locks::kWriterByte, 1);
+    }
+    int e = 0;
+    if (holdsWriter(to) && !holdsWriter(from)) {
+        e = locks::lockWaiting(*handle_, locks::kWriterByte, 1);
+    } else if (holdsReader(to) && !holdsReader(from)) {
+        e = locks::lockReaderSlot(*handle_, readerSlot_);
+    } else if (holdsAll(to) && !holdsAll(from)) {
+        e = locks::lockWaiting(*handle_, locks::kAllReadersOffset, locks::kAllReadersLength);
+    }
+    if (e != 0) {
+        return Status::failure(e);
+    }
+    lockLevel_ = to;
+    return Status::success();
+}
+
+// A commit that is done or dropped goes back to the locks of the modifying operation.
+void PhysicalFile::unlockAllReaders() {
+    if (lockLevel_ == LockLevel::kAllReaders) {
+        (void)setLockLevel(operationLevel(share_, true));
     }
 }
 
 void PhysicalFile::abandon() {
     discardChanges();
-    unlockAllReaders();
-    releaseOperationLocks();
-    writeMode_ = false;
-    inOperation_ = false;
+    (void)setLockLevel(LockLevel::kNone);
+    (void)take(FileStep::kAbandon);
     inTransaction_ = false;
 }
 
@@ -151,31 +183,27 @@ Status PhysicalFile::refresh() {
     if (damaged()) {
         return damage_;
     }
+    if (state_ == FileState::kIdle) {
+        return refuseStep(); // pages are read inside an operation, which takes and leaves the locks
+    }
     cache_.trim();
-    if (fresh_) {
+    if (headerState_ == HeaderState::kFresh) {
         return Status::success();
     }
-    if (share_ == ShareMode::kShared) {
-        if (writeMode_) {
-            if (Status s = lockWriter(); !s) {
-                return s;
-            }
-        } else if (!readerLocked_) {
-            if (int e = locks::lockReaderSlot(*handle_, readerSlot_); e != 0) {
-                return Status::failure(e);
-            }
-            readerLocked_ = true;
+    if (lockLevel_ == LockLevel::kNone) {
+        if (Status s = setLockLevel(operationLevel(share_, inWriteMode())); !s) {
+            return s;
         }
     }
     // In the deny-write and exclusive modes nobody else writes: a header once read stays.
-    const bool mustRead = !headerLoaded_ || headerStale_ || share_ == ShareMode::kShared ||
-                          (recoveryPending_ && writeMode_);
+    const bool mustRead = headerState_ == HeaderState::kUnread || share_ == ShareMode::kShared ||
+                          (recoveryPending_ && inWriteMode());
     if (mustRead) {
         if (Status s = refreshFromDisk(); !s) {
             return s;
         }
     }
-    fresh_ = true;
+    headerState_ = HeaderState::kFresh;
     return Status::success();
 }
 
@@ -209,20 +237,20 @@ Status PhysicalFile::refreshFromDisk() {
     if (Status s = readHeaderFromDisk(disk, newFile); !s) {
         return s;
     }
-    const bool repair = recoveryPending_ && writeMode_;
-    if (headerLoaded_ && !headerStale_ && !repair &&
+    const bool repair = recoveryPending_ && inWriteMode();
+    if (headerState_ != HeaderState::kUnread && !repair &&
         disk.commitCounter <= committed_.commitCounter) {
         return Status::success(); // nobody committed since: the cache stays valid
     }
-    if (headerStale_) {
-        // The failed commit that made the header stale has been dealt with.
+    if (headerState_ == HeaderState::kUnread) {
+        // The failed commit that dropped the header has been dealt with.
         writeError_ = 0;
     }
     cache_.clear();
     logMap_.clear();
+    lastWritten_.clear();
     takeHeader(disk);
-    headerLoaded_ = true;
-    headerStale_ = false;
+    headerState_ = HeaderState::kKept;
     recoveryPending_ = false;
     changed_ = false;
     treeCreated_ = false;
@@ -230,7 +258,7 @@ Status PhysicalFile::refreshFromDisk() {
         if (Status s = recover(disk); !s) {
             cache_.clear();
             logMap_.clear();
-            headerStale_ = true;
+            headerState_ = HeaderState::kUnread;
             return s;
         }
     }
@@ -252,19 +280,20 @@ void PhysicalFile::takeRecoveredHeader(const FileHeader& header, const LogMap& m
 
 Status PhysicalFile::findUnrefreshed(std::span<const std::uint8_t> key,
                                      std::optional<Entry>& entry) {
-    const bool wasFresh = fresh_;
-    fresh_ = true; // the tree must not refresh the header from inside the refresh
+    const HeaderState was = headerState_;
+    headerState_ =
+        HeaderState::kFresh; // the tree must not refresh the header from inside the refresh
     const Status found = tree_.find(key, entry);
-    fresh_ = wasFresh;
+    headerState_ = was;
     return found;
 }
 
 Status PhysicalFile::holdWriterForRepair(bool& taken) {
     taken = false;
-    if (share_ != ShareMode::kDenyWrite || writerLocked_) {
+    if (share_ != ShareMode::kDenyWrite || lockLevel_ == LockLevel::kWriter) {
         return Status::success();
     }
-    if (Status s = lockWriter(); !s) {
+    if (Status s = setLockLevel(LockLevel::kWriter); !s) {
         return s;
     }
     taken = true;
@@ -273,7 +302,7 @@ Status PhysicalFile::holdWriterForRepair(bool& taken) {
 
 void PhysicalFile::releaseWriterAfterRepair(bool taken) {
     if (taken) {
-        unlockWriter();
+        (void)setLockLevel(LockLevel::kNone);
     }
 }
 
@@ -494,6 +523,9 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
         // Pages of a pending log are read one by one through its map.
         return readBytes(sourceAddress(address), image, length, false);
     }
+    if (lastWritten_.take(number, length, committed_.commitCounter, image)) {
+        return Status::success();
+    }
     if (readAhead_.take(units, number, address, length, committed_.commitCounter, image)) {
         return Status::success();
     }
@@ -522,7 +554,7 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
 }
 
 Status PhysicalFile::issueIdentifier(std::array<std::uint8_t, 4>& identifier) {
-    if (!writeMode_) {
+    if (!inWriteMode()) {
         return Status::corrupt(status::kIdentifierNotWriteMode);
     }
     if (Status s = refresh(); !s) {
@@ -543,7 +575,7 @@ Status PhysicalFile::issueIdentifier(std::array<std::uint8_t, 4>& identifier) {
 }
 
 Status PhysicalFile::setLastIdentifier(std::uint32_t value) {
-    if (!writeMode_) {
+    if (!inWriteMode()) {
         return Status::corrupt(status::kIdentifierNotWriteMode);
     }
     if (Status s = refresh(); !s) {
@@ -558,7 +590,7 @@ Status PhysicalFile::setLengthToLogicalEnd() {
     if (inTransaction_ || !writable() || damaged() || !written_) {
         return Status::success();
     }
-    const bool own = !inOperation_;
+    const bool own = !inOperation();
     if (own) {
         if (Status s = beginOperation(true); !s) {
             return s;
@@ -651,11 +683,14 @@ void PhysicalFile::discardChanges() {
     header_ = committed_;
     zones_ = committedZones_;
     pendingHome_.clear();
+    writtenHome_.clear();
+    lastWritten_.clear();
     changed_ = false;
     treeCreated_ = false;
-    phase1Done_ = false;
-    fresh_ = false;
-    headerStale_ = true;
+    if (state_ == FileState::kPhase1Done) {
+        (void)take(FileStep::kLeavePhase1); // the all-readers lock goes with the commit's end
+    }
+    headerState_ = HeaderState::kUnread;
 }
 
 } // namespace shv::storage

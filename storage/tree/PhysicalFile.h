@@ -5,12 +5,14 @@
 #include "storage/container/ZoneTable.h"
 #include "storage/os/OsFile.h"
 #include "storage/tree/EntryTree.h"
+#include "storage/tree/FileState.h"
 #include "storage/tree/LogMap.h"
 #include "storage/tree/PageCache.h"
 #include "storage/tree/PageStore.h"
 #include "storage/tree/ReadAhead.h"
 #include "storage/tree/Recovery.h"
 #include "storage/tree/ShareMode.h"
+#include "storage/tree/WrittenPages.h"
 
 #include <array>
 #include <cstdint>
@@ -29,24 +31,53 @@ class PhysicalFileRegistry;
 // One catalogue file as this process holds it: the OS handle, the header copy, the pages in
 // memory, the zone placement, the log map of a pending commit log, the locks and the
 // transaction membership. Every table opened on the same path shares it (see
-// PhysicalFileRegistry). One operation at a time runs on it:
+// PhysicalFileRegistry). One operation at a time runs on it, and its state (FileState.h)
+// moves only by these steps (the table in FileState.cpp); any other step is an internal fault
+// that damages the file and is not taken:
 //
-//                 beginOperation(false)              first page access
-//     idle ----------------------------> reading ------------------------> reading, fresh
-//      ^  \                                                                 (header read,
-//      |   \ beginOperation(true)                                           reader lock)
-//      |    v                             first page access
-//      |   writing ---------------------------------------------------> writing, fresh
-//      |                                                                (writer lock; a
-//      |   endOperation(): commit when something changed (phase 1:      pending log is
-//      |   all-readers lock, log written and flushed, header pointed    repaired first)
-//      +-- at it; phase 2: pages home, header reset), locks released,
-//          header no longer fresh. In a transaction the file stays writing and the
-//          transaction list runs the two phases (Transaction.h).
+//      idle ----begin(read)----> reading      (more reading operations while streaming)
+//        |                          |
+//        | begin(write)             | begin(write)
+//        |                          |
+//        +-------> writing <--------+
+//                  ^  |  ^
+//       phase 2,   |  |  | begin(read or write)
+//       dropLog(), |  |  |
+//       a failure  |  |  +------------ listed <---- end, in a transaction (from writing)
+//                  |  |
+//                  |  v commitPhase1() (from listed too)
+//               phase 1 done
 //
-// Locks by sharing mode: shared opens take a reader slot while reading and the writer byte
-// while writing; deny-write and exclusive opens take none for an operation (nobody else
-// writes). A commit takes the all-readers range except in exclusive mode.
+//      back to idle: end (from reading, writing and listed), abandon() (from any state)
+//
+//   from           step                                              to
+//   idle           begin(read) / begin(write)                        reading / writing
+//   reading        begin(read) (streaming) / begin(write)            reading / writing
+//   reading        end; a begin(write) whose writer lock is refused  idle
+//   writing        begin(read or write)                              writing
+//   writing        end: commit when something changed                idle
+//   writing        end inside a transaction                          listed
+//   listed         begin(read or write)                              writing
+//   listed         end inside the transaction / once it let go       listed / idle
+//   writing, listed  commitPhase1() done                             phase 1 done
+//   phase 1 done   commitPhase2() done, dropLog(), a failed phase 2  writing
+//   any            abandon()                                         idle
+//   idle           end (of an operation whose begin failed)          idle
+//
+// Pages are read only inside an operation: a page access while idle is refused too.
+// A transaction keeps the file in write mode from its logout to its end (listed between its
+// operations) and runs the two phases itself (Transaction.h).
+//
+// The header copy (HeaderState) is read at the first page access of an operation, then fresh
+// for the rest of it: always again in shared mode (where only the commit count is compared),
+// only when it was never read or was dropped with the changes otherwise (nobody else writes);
+// and again before a writer changes anything while a pending log awaits its repair.
+//
+// Locks (LockLevel), taken with the header and left at the end of the operation: shared opens
+// hold a reader slot while reading and the writer byte while writing, and a commit holds every
+// reader slot over the writer byte; deny-write opens hold nothing for an operation, every
+// reader slot for a commit and the writer byte to repair a pending log; exclusive opens hold
+// nothing at all. The lock level changes only along the steps FileState.cpp allows.
 //
 // Damage (markDamaged) ends the diagram: every later call reports it until the file is closed.
 //
@@ -81,7 +112,13 @@ public:
     // The operation ends: commit when something changed (unless a transaction is open), leave
     // write mode, release the locks of the operation. The header is no longer fresh.
     Status endOperation();
-    bool inOperation() const { return inOperation_; }
+    // Inside an operation, or the commit of one (not between the operations of a transaction).
+    bool inOperation() const {
+        return state_ == FileState::kReading || state_ == FileState::kWriting ||
+               state_ == FileState::kPhase1Done;
+    }
+    FileState state() const { return state_; }
+    LockLevel lockLevel() const { return lockLevel_; }
 
     // Both phases of the commit; nothing happens without a change.
     Status commit();
@@ -89,7 +126,7 @@ public:
     // holds the all-readers lock until phase 2 or dropLog.
     Status commitPhase1();
     Status commitPhase2();
-    bool phase1Done() const { return phase1Done_; }
+    bool phase1Done() const { return state_ == FileState::kPhase1Done; }
     // Undoes a finished phase 1: the header gets log start = log end = logical end and a new
     // commit count; the changes are dropped.
     Status dropLog();
@@ -141,7 +178,10 @@ public:
 
     // PageStore
     Status refresh() override;
-    bool inWriteMode() const override { return writeMode_; }
+    bool inWriteMode() const override {
+        return state_ == FileState::kWriting || state_ == FileState::kListed ||
+               state_ == FileState::kPhase1Done;
+    }
     bool hasTree() const override;
     Status createTree() override;
     std::int32_t rootNumber() const override { return header_.rootPage; }
@@ -197,12 +237,17 @@ private:
     Status readCommitted(std::int32_t number, std::uint32_t units, std::uint64_t pagesAhead,
                          std::vector<std::uint8_t>& image);
     void takeHeader(const FileHeader& header);
-    void releaseOperationLocks();
-    Status lockWriter();
-    void unlockWriter();
-    Status lockAllReaders();
+    // The only ways the state and the lock level change: a step that FileState.cpp does not
+    // allow damages the file (and is not taken).
+    Status take(FileStep step);
+    bool allows(FileStep step) const { return stateAfter(state_, step).has_value(); }
+    Status setLockLevel(LockLevel to);
+    Status refuseStep();
+    // The header is no longer fresh: the next page access checks it again.
+    void leaveFresh();
     void unlockAllReaders();
     void failCommit();
+    void keepWrittenPages();
     void restoreCommittedHeader();
     Status writeFirstHeader();
 
@@ -223,19 +268,16 @@ private:
     std::int32_t nextTemporary_ = -1;
     std::uint32_t readerSlot_ = 0;
 
-    bool headerLoaded_ = false;
-    bool headerStale_ = false;     // read it again at the next access
+    FileState state_ = FileState::kIdle;
+    LockLevel lockLevel_ = LockLevel::kNone;
+    HeaderState headerState_ = HeaderState::kUnread;
+    // Flags beside the state, each about something else than the operation: what is on disk
+    // (a pending log), what is in memory (changes, a tree made in memory), the transaction
+    // list's membership (which the list sets) and this process's history with the file.
     bool recoveryPending_ = false; // a log was recovered as a reader; a writer must repair
-    bool fresh_ = false;           // header fresh and lock held for the current operation
-    bool writeMode_ = false;
     bool changed_ = false;
     bool treeCreated_ = false;
-    bool inOperation_ = false;
     bool inTransaction_ = false;
-    bool phase1Done_ = false;
-    bool readerLocked_ = false;
-    bool writerLocked_ = false;
-    bool allReadersLocked_ = false;
     int writeError_ = 0;
     bool written_ = false; // a write was attempted since the open
     Status damage_;
@@ -246,12 +288,15 @@ private:
     // moved page) or with only child numbers changed (the parent of a moved page). Each
     // leaves this map for the cache when the tree needs it as a page.
     std::map<std::int32_t, std::vector<std::uint8_t>> changedImages_;
-    ReadAhead readAhead_; // committed pages read ahead, per zone
-    bool placing_ = false;
+    ReadAhead readAhead_;  // committed pages read ahead, per zone
+    bool placing_ = false; // phase 1 is placing pages: moves read ahead for the pages to come
     std::size_t pagesToPlace_ = 0; // about how many slots the placing commit gives
 
-    // Phase 1 leaves these for phase 2.
+    // Phase 1 leaves these for phase 2: the images for the log, to be written home, by
+    // address, and those written home at once, by page number.
     std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pendingHome_;
+    WrittenPages::Images writtenHome_;
+    WrittenPages lastWritten_; // what the last commit wrote, while nobody committed since
 };
 
 } // namespace shv::storage

@@ -233,6 +233,41 @@ TEST_F(CustomOptionsTest, TheCatalogueIsOpenedForTheListWhenNothingHoldsIt) {
     EXPECT_EQ(warnings, (std::vector<int>{35}));
 }
 
+// Each field's values come from one pass over the catalogue, however often the user names
+// it: typing on after a field name, or going back to a field, reads nothing again. A failed
+// pass is not kept: the next event tries again.
+TEST_F(CustomOptionsTest, EachFieldIsReadOnceAndAFailedReadIsTriedAgain) {
+    CustomOptionsWindow window(*context, choices);
+    window.show();
+    auto* key = control<QComboBox>(window, "?CUSTOMKEY");
+    auto* low = control<QComboBox>(window, "?RANGELOW");
+    key->setCurrentIndex(key->findText("Category"));
+    key->setCurrentIndex(key->findText("Author"));
+    key->setCurrentIndex(key->findText("Category"));
+    EXPECT_EQ(window.catalogueReads(), 2);
+    EXPECT_EQ(items(low), (QStringList{"Novel", "Poetry"}));
+    typeSortField(window, "Author "); // trailing blanks name the same field
+    EXPECT_EQ(window.catalogueReads(), 2);
+    EXPECT_EQ(items(low), (QStringList{"Anon", "Austen", "Keats"}));
+    typeSortField(window, "Auth"); // no field: nothing offered, nothing read
+    EXPECT_TRUE(items(low).isEmpty());
+    QTest::keyClicks(key->lineEdit(), "or");
+    EXPECT_EQ(items(low), (QStringList{"Anon", "Austen", "Keats"}));
+    EXPECT_EQ(window.catalogueReads(), 2);
+
+    ASSERT_EQ(files().close(REELVARIUM).error, 0);
+    const std::string name = REELVARIUM.name;
+    REELVARIUM.name = "/books/Missing.shv";
+    key->setCurrentIndex(key->findText("Title"));
+    EXPECT_TRUE(items(low).isEmpty());
+    EXPECT_EQ(warnings, (std::vector<int>{35}));
+    REELVARIUM.name = name;
+    key->setCurrentIndex(key->findText("Category"));
+    key->setCurrentIndex(key->findText("Title"));
+    EXPECT_EQ(items(low), (QStringList{"Emma", "Lamia", "Loose", "Odes"}));
+    EXPECT_EQ(warnings, (std::vector<int>{35}));
+}
+
 TEST_F(CustomOptionsTest, CustomOptionsUsesTheProgramsChoices) {
     customChoices() = {};
     customChoices().PRINTTITLE = 1;

@@ -247,5 +247,36 @@ TEST(Packing, GroupsAreTheRulesGroups) {
     }
 }
 
+// Runs of every byte value, of lengths around four, at every place relative to the words the
+// packer compares at once, among neighbours that differ from the run's byte in one bit only
+// (or in the top bit): the packer finds exactly the runs the rule names, no more, no fewer.
+TEST(Packing, RunsOfAnyByteAtAnyPlaceAreFound) {
+    const std::uint8_t values[] = {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF, ' ', 'a'};
+    for (const std::uint8_t value : values) {
+        for (const std::uint8_t flip : {std::uint8_t{0x01}, std::uint8_t{0x80}}) {
+            for (std::size_t at = 0; at < 20; ++at) {
+                for (std::size_t length = 2; length <= 10; ++length) {
+                    for (std::size_t after = 0; after < 11; ++after) {
+                        // Neighbours alternate, so they never make a run of their own.
+                        Bytes area;
+                        for (std::size_t i = 0; i < at; ++i)
+                            area.push_back(static_cast<std::uint8_t>(value ^ (i % 2 ? flip : 2)));
+                        area.insert(area.end(), length, value);
+                        for (std::size_t i = 0; i < after; ++i)
+                            area.push_back(static_cast<std::uint8_t>(value ^ (i % 2 ? 2 : flip)));
+                        const auto packed = packEntryArea(area);
+                        ASSERT_EQ(packed.has_value(), hasRunOfFour(area))
+                            << int(value) << " " << at << " " << length << " " << after;
+                        if (packed) {
+                            ASSERT_EQ(*packed, referencePacking(area))
+                                << int(value) << " " << at << " " << length << " " << after;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace shv::storage

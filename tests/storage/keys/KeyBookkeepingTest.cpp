@@ -8,17 +8,21 @@ protected:
     // Each key's value as the single lookup gives it: what the walk must agree with.
     std::vector<std::optional<BookkeepingValue>> lookedUpOneByOne(std::size_t keyCount) {
         std::vector<std::optional<BookkeepingValue>> values(keyCount);
+        EXPECT_TRUE(file->beginOperation(false).ok());
         for (std::size_t k = 0; k < keyCount; ++k) {
             EXPECT_TRUE(
                 findBookkeeping(file->tree(), tableId, static_cast<std::uint8_t>(k), values[k]));
         }
+        EXPECT_TRUE(file->endOperation().ok());
         return values;
     }
 
     std::vector<std::optional<BookkeepingValue>> walked(std::size_t keyCount) {
         std::vector<std::optional<BookkeepingValue>> values(keyCount, BookkeepingValue{9, 9});
+        EXPECT_TRUE(file->beginOperation(false).ok());
         const Status s = findKeyBookkeepings(file->tree(), tableId, values);
         EXPECT_TRUE(s.ok()) << describe(s);
+        EXPECT_TRUE(file->endOperation().ok());
         return values;
     }
 
