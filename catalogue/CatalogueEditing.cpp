@@ -3,6 +3,7 @@
 // version deleted and adds the edited book as a new record, and undo switches versions back.
 #include "catalogue/BuildKeys.h"
 #include "catalogue/OpenCatalogue.h"
+#include "catalogue/RecordStamps.h"
 
 namespace shv::catalogue {
 
@@ -30,10 +31,7 @@ void OpenCatalogue::beginEdit() {
 
 void OpenCatalogue::ADDRECORD() {
     MOV_.DELETED = 1;
-    const LocalStamp now = stamp();
-    MOV_.CREATEDDATE() = now.date;
-    MOV_.CREATEDTIME() = now.time;
-    MOV_.CHANGED = MOV_.CREATED;
+    stampCreated(MOV_, stamp());
     if (!files_.add(REELVARIUM_).ok()) {
         check("Can't Add Book");
         return;
@@ -224,9 +222,7 @@ bool OpenCatalogue::SAVERECORD() {
     CHANGE_.copyTo(MOV_);
     BUILDKEYS(MOV_);
     MOV_.DELETED = 0;
-    const LocalStamp now = stamp();
-    MOV_.CHANGEDDATE() = now.date;
-    MOV_.CHANGEDTIME() = now.time;
+    stampChanged(MOV_, stamp());
     if (!files_.add(REELVARIUM_).ok()) {
         check("Can't Add Saved Record");
         restoreAfterFailedSave(displayed);

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueFile.h"
 
 #include "catalogue/BookDeclaration.h"
+#include "catalogue/RecordStamps.h"
 
 namespace shv::catalogue {
 
@@ -15,9 +16,7 @@ void declareReelvarium(storage::DeclaredFile& declared, BookRecord& MOV,
 
 void makeHeaderRecord(BookRecord& MOV, const LocalStamp& stamp) {
     MOV.clear();
-    MOV.CREATEDDATE() = stamp.date;
-    MOV.CREATEDTIME() = stamp.time;
-    MOV.CHANGED = MOV.CREATED;
+    stampCreated(MOV, stamp);
 }
 
 CreateOutcome createCatalogueFile(storage::FileInterface& files, storage::DeclaredFile& REELVARIUM,

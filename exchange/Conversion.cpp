@@ -18,6 +18,7 @@ void Conversion::start() {
     CSV.clear();
     COUNT = 0;
     error_ = {};
+    cancelled_ = false;
 }
 
 void Conversion::show() const {

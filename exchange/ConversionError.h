@@ -15,7 +15,8 @@ struct ConversionError {
     int code = storage::error::kNone;
     std::string text;           // "File Not Found"
     std::string file;           // the file the error happened on
-    std::string_view operation; // "OPEN", "CREATE", "NEXT", "APPEND", "FLUSH", "BUILD", "CLOSE"
+    std::string_view operation; // "OPEN", "CREATE", "NEXT", "APPEND", "FLUSH", "BUILD", "CLOSE",
+                                // "REMOVE"
     int fileErrorCode = 0;      // for error 90: the engine's status number
     // Where the source went wrong, when the conversion can tell ("the value 123456789 in line
     // 3, column 3 does not fit its field"); empty otherwise.

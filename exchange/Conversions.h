@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/BookRecord.h"
+#include "catalogue/DayNumber.h"
 #include "exchange/ConversionError.h"
 #include "storage/driver/DeclaredFile.h"
 #include "storage/driver/FileInterface.h"
@@ -17,7 +18,13 @@ struct ConversionEvents {
     std::function<void()> showWindow;                   // the progress window appears
     std::function<void()> exclamation;                  // TOCSV: one beep per record read
     std::function<void(std::uint32_t COUNT)> showCount; // the count after each record
-    std::function<void()> building;    // FROMCSV: the last records are written, the keys built
+    std::function<void()> building; // FROMCSV: the last records are written, the keys built
+    // FROMCSV: how far the running stage is, in percent: the share of the text read while the
+    // records are copied, after `building` the share of the keys built.
+    std::function<void(std::uint32_t percent)> showShare;
+    // FROMCSV: asked before each record and at each step of the key build; true ends the
+    // import, and the catalogue table it was making is removed again.
+    std::function<bool()> cancelRequested;
     std::function<void()> closeWindow; // the progress window goes
 };
 
@@ -26,6 +33,7 @@ struct ConversionEvents {
 struct ConversionResult {
     std::uint32_t COUNT = 0;
     ConversionError error;
+    bool cancelled = false; // the user ended it; nothing it made is left
     bool ok() const { return error.ok(); }
 };
 
@@ -42,7 +50,10 @@ struct ConversionResult {
 // - FROMCSV reads a text whose lines end with a line feed alone line by line, as spreadsheets
 //   on Linux and macOS write them;
 // - the FLUSH and the CLOSE of the file being written are examined (they write what the
-//   buffers still hold), and so is the BUILD of a new catalogue's keys.
+//   buffers still hold), and so is the BUILD of a new catalogue's keys;
+// - FROMCSV reports how far it is and can be cancelled, also while it builds the keys (a
+//   cancel removes the half-made catalogue table, so none is left without its keys), and it
+//   stamps a line that carries no stamps as a book saved from the window is stamped.
 // What both conversions hold: the file interface, the window's events, the two record buffers
 // and declarations, the file names, the count and the error that ended the run.
 class Conversion {
@@ -54,7 +65,7 @@ protected:
     int CHECKERROR(std::string_view operation);
     // Step 1: clear the records, the count and the error.
     void start();
-    ConversionResult finish() const { return {COUNT, error_}; }
+    ConversionResult finish() const { return {COUNT, error_, cancelled_}; }
     void show() const;
     void showCount() const;
     void closeWindow() const;
@@ -69,6 +80,7 @@ protected:
     std::string REEL1FILE;
     std::uint32_t COUNT = 0;
     ConversionError error_;
+    bool cancelled_ = false;
 };
 
 class TOCSV : private Conversion {
@@ -95,11 +107,21 @@ public:
     // lines only.
     void setHeaderRecord(const catalogue::BookRecord& header) { header_ = header; }
 
+    // Today and now for the stamps of lines without any (tests fix them).
+    void setClock(std::function<catalogue::LocalStamp()> clock) { clock_ = std::move(clock); }
+
 private:
     // After a failed NEXT: where the value stands that does not fit its field, if that was it.
     void describeMisfit();
+    // The end of the text: what is left written, then every key built with its progress shown.
+    void buildCatalogue();
+    bool cancelRequested();
+    // The share of the text read so far.
+    void showReadShare();
+    void showShare(std::uint32_t percent);
 
     std::optional<catalogue::BookRecord> header_;
+    std::function<catalogue::LocalStamp()> clock_ = catalogue::localNow;
 };
 
 } // namespace shv::exchange

@@ -1,16 +1,86 @@
 // FROMCSV: a comma-delimited file into a new catalogue, one record per line, keys built at the
 // end.
 #include "catalogue/BuildKeys.h"
+#include "catalogue/RecordStamps.h"
 #include "exchange/AssignRecord.h"
 #include "exchange/Conversions.h"
 #include "exchange/CsvDriver.h"
 #include "exchange/CsvFirstLine.h"
 #include "exchange/ExchangeDeclarations.h"
 
+#include <algorithm>
+#include <map>
+
 namespace shv::exchange {
 
 using storage::Status;
 namespace error = storage::error;
+
+namespace {
+
+// The build reports every percent of each key's work.
+constexpr const char* kBuildProgressStep = "1";
+
+} // namespace
+
+bool FROMCSV::cancelRequested() {
+    if (!cancelled_ && events_.cancelRequested && events_.cancelRequested()) {
+        cancelled_ = true;
+    }
+    return cancelled_;
+}
+
+void FROMCSV::showShare(std::uint32_t percent) {
+    if (events_.showShare) {
+        events_.showShare(percent);
+    }
+}
+
+void FROMCSV::showReadShare() {
+    const CsvFile* csv = CsvDriver::csvFileOf(REELCSV);
+    if (csv == nullptr || csv->fileSize() == 0) {
+        return;
+    }
+    // The pointer is the current line's first byte (from 1): the lines before it are read.
+    const std::uint64_t read = csv->pointer() == 0 ? 0 : csv->pointer() - 1;
+    showShare(static_cast<std::uint32_t>(std::min<std::uint64_t>(read, csv->fileSize()) * 100 /
+                                         csv->fileSize()));
+}
+
+void FROMCSV::buildCatalogue() {
+    if (events_.building) {
+        events_.building(); // the end takes long on a large catalogue
+    }
+    files_.flush(REELVARIUM1);
+    (void)CHECKERROR("FLUSH"); // the commit of the appended records
+    files_.flush(REELCSV);
+    // Every key from the records. The build reports each percent of the work on each key it
+    // has work for (all of them together while it reads the rows, then one after the other),
+    // so that the window can show how far it is, serve its events and offer a cancel, which the
+    // build honours by committing what it has made and failing with 93.
+    std::map<int, std::uint32_t> keyPercent; // of the keys that have reported
+    std::uint32_t shown = 0;
+    storage::BuildRequest request;
+    if (files_.setProperty(REELVARIUM1, "PROGRESS", 0, kBuildProgressStep).ok()) {
+        request.progress = [&](int keyNumber, int percent) {
+            keyPercent[keyNumber] = static_cast<std::uint32_t>(std::clamp(percent, 0, 100));
+            std::uint32_t done = 0;
+            for (const auto& [key, part] : keyPercent) {
+                done += part;
+            }
+            shown = std::max(shown, done / static_cast<std::uint32_t>(keyPercent.size()));
+            showShare(shown);
+            return !cancelRequested();
+        };
+    }
+    const Status s = files_.build(REELVARIUM1, request);
+    if (cancelled_ && s.error == error::kBuildCancelled) {
+        return;
+    }
+    if (CHECKERROR("BUILD") == 0) {
+        showShare(100);
+    }
+}
 
 void FROMCSV::describeMisfit() {
     const CsvFile* csv = CsvDriver::csvFileOf(REELCSV);
@@ -36,6 +106,11 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
     if (CHECKERROR("OPEN") == 0) {
         matchLineEnds(files_, REELCSV);
         files_.set(REELCSV);
+        // Replacing a large book table entry by entry takes seconds in which nothing else can
+        // run; a file that holds no other table goes at once as a whole. What cannot be removed
+        // (no such file or table, a file that is no catalogue) is left to CREATE, which
+        // replaces the table or reports why it cannot.
+        files_.remove(REELVARIUM1);
         files_.create(REELVARIUM1);
         if (CHECKERROR("CREATE") == 0) {
             files_.open(REELVARIUM1, kConversionOpenMode);
@@ -52,17 +127,10 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
                     (void)CHECKERROR("APPEND");
                 }
                 // 7. The loop.
-                while (error_.ok()) {
+                while (error_.ok() && !cancelRequested()) {
                     const Status read = files_.next(REELCSV);
                     if (read.error == error::kRecordNotAvailable) {
-                        if (events_.building) {
-                            events_.building(); // the end takes long on a large catalogue
-                        }
-                        files_.flush(REELVARIUM1);
-                        (void)CHECKERROR("FLUSH"); // the commit of the appended records
-                        files_.flush(REELCSV);
-                        files_.build(REELVARIUM1); // every key from the records
-                        (void)CHECKERROR("BUILD");
+                        buildCatalogue();
                         break;
                     }
                     if (!read.ok()) {
@@ -75,12 +143,20 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
                     // A spreadsheet's file lacks the list texts (or has them blank): without
                     // them the book would be listed as a blank row.
                     catalogue::fillBlankKeys(IN);
+                    // A book without stamps (a spreadsheet's line) enters the catalogue now,
+                    // stamped as a save of a new book from the window stamps it. Stamps the
+                    // line carries travel as stored, and a record without a title (the header
+                    // record, or one the next load purges) stays exactly as the line gives it.
+                    if (!IN.TITLE.isBlank() && !catalogue::hasStamps(IN)) {
+                        catalogue::stampSavedNewBook(IN, clock_());
+                    }
                     files_.append(REELVARIUM1);
                     if (CHECKERROR("APPEND") != 0) {
                         break;
                     }
                     ++COUNT;
                     showCount();
+                    showReadShare();
                 }
             }
         }
@@ -92,6 +168,12 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
         (void)CHECKERROR("CLOSE");
     }
     files_.close(REELCSV);
+    // A cancelled import leaves nothing half-made: the catalogue table goes again (the file
+    // with it when it holds no other table).
+    if (cancelled_ && written) {
+        files_.remove(REELVARIUM1);
+        (void)CHECKERROR("REMOVE");
+    }
     // 10.
     closeWindow();
     return finish();

@@ -43,12 +43,15 @@ void reportError(QWidget* window, const exchange::ConversionResult& result) {
                            platform::MessageIcon::None, platform::ButtonOk, platform::ButtonOk});
 }
 
-// Shows the conversion's progress in `progress`.
+// Shows the conversion's progress in `progress`; the import's window also shows the share of
+// each stage and can cancel it.
 exchange::ConversionEvents progressEvents(ProgressWindow& progress) {
     exchange::ConversionEvents events;
     events.showWindow = [&progress] { progress.start(); };
     events.showCount = [&progress](std::uint32_t COUNT) { progress.showCount(COUNT); };
     events.building = [&progress] { progress.showBuilding(); };
+    events.showShare = [&progress](std::uint32_t percent) { progress.showShare(percent); };
+    events.cancelRequested = [&progress] { return progress.cancelRequested(); };
     events.closeWindow = [&progress] { progress.finish(); };
     return events;
 }
@@ -115,7 +118,8 @@ void CONVERTTOCSV(const ConversionContext& context) {
         return;
     }
     const RunningConversion guard;
-    ProgressWindow progress(context.window, ProgressWindow::kToCsvTitle);
+    ProgressWindow progress(context.window, ProgressWindow::Kind::Export,
+                            context.sliceMilliseconds);
     if (!chooseSource(context.window, kToCsvDialogTitle, kToCsvFilter)) {
         return;
     }
@@ -133,7 +137,8 @@ void CONVERTFROMCSV(const ConversionContext& context) {
         return;
     }
     const RunningConversion guard;
-    ProgressWindow progress(context.window, ProgressWindow::kFromCsvTitle);
+    ProgressWindow progress(context.window, ProgressWindow::Kind::Import,
+                            context.sliceMilliseconds);
     if (!chooseSource(context.window, kFromCsvDialogTitle, kFromCsvFilter)) {
         return;
     }

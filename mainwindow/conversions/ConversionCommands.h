@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/conversions/BeepPacer.h"
+#include "mainwindow/conversions/ProgressWindow.h"
 #include "storage/driver/FileInterface.h"
 
 #include <QString>
@@ -24,12 +25,14 @@ std::string& SOURCENAME();
 
 // What the conversion commands need of the window: the program's file interface (the one the
 // open catalogue uses, so that a conversion of the open catalogue shares its file), the main
-// window, the path of the open catalogue, and the clock that paces the beep.
+// window, the path of the open catalogue, the clock that paces the beep, and how long the
+// conversion works between two visits of the event loop.
 struct ConversionContext {
     storage::FileInterface& files;
     QWidget* window = nullptr;
     std::string openCatalogue;
     BeepPacer::Clock clock = BeepPacer::steadyClock();
+    int sliceMilliseconds = ProgressWindow::kSliceMilliseconds;
 };
 
 // File, Convert To .CSV: the open dialog on SOURCENAME, then every record of that catalogue
@@ -40,7 +43,9 @@ void CONVERTTOCSV(const ConversionContext& context);
 // new catalogue SOURCE.SHV beside it, with the progress window; errors as above. The first line
 // becomes the new catalogue's header record, which is never listed: when it holds a title, the
 // user is told so first and chooses to keep it as a book (Yes), take it as the header (No) or
-// convert nothing (Cancel). The catalogue open in the window is never replaced.
+// convert nothing (Cancel). The catalogue open in the window is never replaced. Cancel in the
+// progress window ends the import at any point, the key build included, and removes the
+// catalogue table it was making; nothing is said then.
 void CONVERTFROMCSV(const ConversionContext& context);
 
 // Registers the comma-delimited driver ("BASIC") on `files` (once is enough; again does no

@@ -58,6 +58,7 @@ public:
 
     // Step 3 for one row (in record-id order, at or above the start): its item, if any.
     Status addRow(std::span<const std::uint8_t> row, std::uint32_t recordId) {
+        ++rowsRead_;
         if (skipsRow(key_, row)) {
             return Status::success();
         }
@@ -67,6 +68,26 @@ public:
         return sorter_.add(value_, recordId);
     }
     Status finishRows() { return sorter_.finish(); }
+    // The progress of step 3 (the first half of the work) against the table's `rowCount`;
+    // false once the callback has asked to cancel.
+    bool reportRows(std::uint64_t rowCount) { return meter_.report(rowsRead_, rowCount, 0, 50); }
+
+    // A cancel asked for by the progress callback: the count and the restart mark are stored
+    // and committed, and the build fails with 93.
+    Status cancelled() {
+        // Entries still waiting are left to the next build, which starts below them.
+        pending_.clear();
+        if (!countKnown_) {
+            if (Status s = countPresent(); !s) {
+                return s;
+            }
+            countKnown_ = true;
+        }
+        if (Status s = storeAndCommit(restartMark()); !s) {
+            return s;
+        }
+        return Status::failure(error::kBuildCancelled);
+    }
 
     // Steps 2, 4 and 5 once every row has been given. A key whose entries from the start are
     // all replaced (build-only keys, full builds) has its entries merged with the sorted
@@ -129,21 +150,6 @@ private:
             countKnown_ = true;
         }
         return storeAndCommit(restartMark());
-    }
-
-    Status cancelled() {
-        // Entries still waiting are left to the next build, which starts below them.
-        pending_.clear();
-        if (!countKnown_) {
-            if (Status s = countPresent(); !s) {
-                return s;
-            }
-            countKnown_ = true;
-        }
-        if (Status s = storeAndCommit(restartMark()); !s) {
-            return s;
-        }
-        return Status::failure(error::kBuildCancelled);
     }
 
     std::optional<std::uint32_t> recordIdOf(const Entry& entry) const {
@@ -293,7 +299,6 @@ private:
         const std::span<std::uint8_t> row =
             context_.rowBuffer.first(context_.definition.recordLength);
         TableRowScan scan(tree_, address_.tableId, context_.definition, context_.oem, row, start_);
-        std::uint64_t rowsRead = 0;
         for (;;) {
             std::uint32_t recordId = 0;
             bool done = false;
@@ -303,11 +308,10 @@ private:
             if (done) {
                 break;
             }
-            ++rowsRead;
             if (Status s = addRow(row, recordId); !s) {
                 return s;
             }
-            if (!meter_.report(rowsRead, table.count, 0, 50)) {
+            if (!reportRows(table.count)) {
                 return cancelled();
             }
         }
@@ -420,6 +424,7 @@ private:
     BuildProgressMeter meter_;
     KeyValueMaker valueMaker_;
     std::uint32_t start_ = 0;
+    std::uint64_t rowsRead_ = 0; // rows given to step 3
     std::uint32_t count_ = 0;
     std::uint32_t lowestDuplicate_ = kNoDuplicate;
     // While a merge has not counted the entries present, count_ is not kept; tally_ counts
@@ -462,7 +467,9 @@ namespace {
 
 // BUILD of several keys at once: every row is read once and gives each key its item, the
 // sorters sharing the memory budget; then the keys are completed one by one in key-number
-// order, as separate builds would complete them.
+// order, as separate builds would complete them. Each key reports its progress as its own
+// build would; a cancel while the rows are read ends every key's build as a cancel on the way
+// ends one.
 Status buildTogether(BuildContext& context, const std::vector<std::uint8_t>& keyNumbers) {
     KeySorterOptions shared = context.sorterOptions;
     shared.memoryBudget = std::max<std::size_t>(
@@ -482,6 +489,12 @@ Status buildTogether(BuildContext& context, const std::vector<std::uint8_t>& key
     if (builders.empty()) {
         return Status::success();
     }
+    BookkeepingValue table;
+    if (Status s =
+            readBookkeeping(context.file.tree(), context.tableId, entrykind::kTableItself, table);
+        !s) {
+        return s;
+    }
     const std::span<std::uint8_t> row = context.rowBuffer.first(context.definition.recordLength);
     TableRowScan scan(context.file.tree(), context.tableId, context.definition, context.oem, row,
                       from);
@@ -494,12 +507,22 @@ Status buildTogether(BuildContext& context, const std::vector<std::uint8_t>& key
         if (done) {
             break;
         }
+        bool goOn = true;
         for (const auto& builder : builders) {
             if (recordId >= builder->start()) {
                 if (Status s = builder->addRow(row, recordId); !s) {
                     return s;
                 }
+                goOn = goOn && builder->reportRows(table.count);
             }
+        }
+        if (!goOn) {
+            for (const auto& builder : builders) {
+                if (Status s = builder->cancelled(); s.error != error::kBuildCancelled) {
+                    return s;
+                }
+            }
+            return Status::failure(error::kBuildCancelled);
         }
     }
     for (const auto& builder : builders) {
@@ -529,12 +552,10 @@ Status buildAllKeys(BuildContext& context) {
             keyNumbers.push_back(static_cast<std::uint8_t>(k));
         }
     }
-    // A build that reports its progress goes key by key, each reading the rows itself.
-    const bool reportsProgress = context.progressStep != 0 && context.progress;
-    if (keyNumbers.size() > 1 && !reportsProgress &&
-        context.rowBuffer.size() >= context.definition.recordLength) {
+    if (keyNumbers.size() > 1 && context.rowBuffer.size() >= context.definition.recordLength) {
         const Status s = buildTogether(context, keyNumbers);
-        const bool committed = s.ok() || s.error == error::kCreatesDuplicateKey;
+        const bool committed =
+            s.ok() || s.error == error::kCreatesDuplicateKey || s.error == error::kBuildCancelled;
         if (!committed && !context.file.inTransaction()) {
             context.file.discardChanges();
         }

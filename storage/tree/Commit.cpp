@@ -186,16 +186,16 @@ Status PhysicalFile::commitPhase1() {
     header_.logEnd = header_.logStart;
     header_.commitCounter = committed_.commitCounter + 1;
     pendingHome_.clear();
+    writtenHome_.clear();
 
     // Below the old end a page goes to the log and is kept for phase 2; above it, home at once.
     // The writes go out together before the flush, neighbours joined (WriteRuns.h).
     PlannedWrites plan;
-    std::vector<std::vector<std::uint8_t>> homeImages; // alive until written
     auto writePage = [&](std::int32_t number, std::vector<std::uint8_t> image) {
         const std::uint64_t address = format::pageAddress(number);
         if (address >= oldEnd) {
-            homeImages.push_back(std::move(image));
-            plan.emplace_back(address, homeImages.back());
+            writtenHome_.emplace_back(number, std::move(image));
+            plan.emplace_back(address, writtenHome_.back().second);
         } else {
             const std::uint32_t logAt = header_.logEnd;
             header_.logEnd += static_cast<std::uint32_t>(image.size());
@@ -302,6 +302,7 @@ Status PhysicalFile::commitPhase2() {
         return s;
     }
     takeHeader(done);
+    keepWrittenPages();
     cache_.markAllClean();
     changedImages_.clear();
     pendingHome_.clear();
@@ -311,6 +312,19 @@ Status PhysicalFile::commitPhase2() {
     recoveryPending_ = false;
     unlockAllReaders();
     return take(FileStep::kLeavePhase1);
+}
+
+// Every page the commit wrote now has that image in the committed file: kept for the next
+// commit's placement, which would otherwise read many of them back.
+void PhysicalFile::keepWrittenPages() {
+    WrittenPages::Images images = std::move(writtenHome_);
+    writtenHome_.clear();
+    for (auto& [address, image] : pendingHome_) {
+        const auto number =
+            static_cast<std::int32_t>((address - format::kHeaderSize) / format::kUnitSize);
+        images.emplace_back(number, std::move(image));
+    }
+    lastWritten_.keep(committed_.commitCounter, std::move(images));
 }
 
 // Phase 1 failed at or after pointing offset 0 at its log: part of that header may have

@@ -251,6 +251,7 @@ Status PhysicalFile::refreshFromDisk() {
     }
     cache_.clear();
     logMap_.clear();
+    lastWritten_.clear();
     takeHeader(disk);
     headerState_ = HeaderState::kKept;
     recoveryPending_ = false;
@@ -525,6 +526,9 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
         // Pages of a pending log are read one by one through its map.
         return readBytes(sourceAddress(address), image, length, false);
     }
+    if (lastWritten_.take(number, length, committed_.commitCounter, image)) {
+        return Status::success();
+    }
     if (readAhead_.take(units, number, address, length, committed_.commitCounter, image)) {
         return Status::success();
     }
@@ -684,6 +688,8 @@ void PhysicalFile::discardChanges() {
     header_ = committed_;
     zones_ = committedZones_;
     pendingHome_.clear();
+    writtenHome_.clear();
+    lastWritten_.clear();
     changed_ = false;
     treeCreated_ = false;
     if (state_ == FileState::kPhase1Done) {

@@ -12,6 +12,7 @@
 #include "storage/tree/ReadAhead.h"
 #include "storage/tree/Recovery.h"
 #include "storage/tree/ShareMode.h"
+#include "storage/tree/WrittenPages.h"
 
 #include <array>
 #include <cstdint>
@@ -258,6 +259,7 @@ private:
     void leaveFresh();
     void unlockAllReaders();
     void failCommit();
+    void keepWrittenPages();
     void restoreCommittedHeader();
     Status writeFirstHeader();
 
@@ -302,8 +304,11 @@ private:
     bool placing_ = false; // phase 1 is placing pages: moves read ahead for the pages to come
     std::size_t pagesToPlace_ = 0; // about how many slots the placing commit gives
 
-    // Phase 1 leaves these for phase 2.
+    // Phase 1 leaves these for phase 2: the images for the log, to be written home, by
+    // address, and those written home at once, by page number.
     std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pendingHome_;
+    WrittenPages::Images writtenHome_;
+    WrittenPages lastWritten_; // what the last commit wrote, while nobody committed since
 };
 
 } // namespace shv::storage

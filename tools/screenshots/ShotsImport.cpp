@@ -24,10 +24,11 @@ std::unique_ptr<QWidget> makeImportInProgress(SceneContext& context) {
     context.keepAlive(procedure);
     QWidget& window = procedure->window();
     // The main window owns its progress window, as during a conversion.
-    auto* progress = new ProgressWindow(&window, ProgressWindow::kFromCsvTitle);
+    auto* progress = new ProgressWindow(&window, ProgressWindow::Kind::Import);
     progress->start();
     QTest::qWait(ProgressWindow::kSliceMilliseconds + 10);
-    progress->showCount(48213); // a slice later, the count is shown
+    progress->showCount(48213); // a slice later, the count and the share of the text are shown
+    progress->showShare(45);
     QTest::qWait(50);
 
     QPixmap picture = window.grab();

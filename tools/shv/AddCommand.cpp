@@ -3,6 +3,7 @@
 #include "catalogue/BookTable.h"
 #include "catalogue/BuildKeys.h"
 #include "catalogue/DayNumber.h"
+#include "catalogue/RecordStamps.h"
 #include "tools/shv/BookEdits.h"
 #include "tools/shv/CommandSupport.h"
 #include "tools/shv/Commands.h"
@@ -46,10 +47,7 @@ int runAdd(const ParsedArguments& arguments, const Console& console) {
     }
     // As a save writes a new version: derived fields, stamps of now, live (or not).
     catalogue::BUILDKEYS(MOV);
-    const catalogue::LocalStamp stamp = catalogue::localNow();
-    MOV.CREATEDDATE() = stamp.date;
-    MOV.CREATEDTIME() = stamp.time;
-    MOV.CHANGED = MOV.CREATED;
+    catalogue::stampCreated(MOV, catalogue::localNow());
     MOV.DELETED = arguments.has("deleted") ? 1 : 0;
     storage::FileInterface& files = table.files();
     if (Status s = files.add(table.file()); !s) {

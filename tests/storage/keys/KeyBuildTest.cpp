@@ -345,6 +345,66 @@ TEST_F(KeyBuildTest, CancelledBuildKeepsItsStartAsMarkAndTheNextBuildCompletesTh
     }
 }
 
+// BUILD of the file reads the rows once for all its keys; each key still reports its own
+// progress, and a cancel while the rows are read leaves every key as it was.
+TEST_F(KeyBuildTest, BuildOfTheFileReportsEveryKeyAndStaysSoundWhenCancelled) {
+    createTable();
+    write(Write::Add, {row("Ann", 1, "Oslo"), row("Bob", 2, "Rome")});
+    std::vector<Bytes> appended;
+    for (int i = 0; i < 40; ++i) {
+        appended.push_back(row("n" + std::to_string(97 - i), i + 10, "c"));
+    }
+    write(Write::Append, appended);
+    std::map<std::uint8_t, EntryMap> entriesBefore;
+    std::map<std::uint8_t, BookkeepingValue> bookkeepingBefore;
+    for (const std::uint8_t k : kStoredKeys) {
+        entriesBefore[k] = storedEntries(k);
+        bookkeepingBefore[k] = bookkeeping(k);
+    }
+
+    std::map<std::uint8_t, std::vector<std::uint32_t>> seen;
+    BuildContext c = context();
+    c.progressStep = 10;
+    c.progress = [&](const BuildProgress& p) {
+        seen[p.keyNumber].push_back(p.percent);
+        return p.percent < 30; // still reading the rows (the first half)
+    };
+    EXPECT_EQ(buildAll(c).error, error::kBuildCancelled);
+    for (const std::uint8_t k : kStoredKeys) {
+        SCOPED_TRACE(int{k});
+        EXPECT_EQ(storedEntries(k), entriesBefore[k]);
+        EXPECT_EQ(bookkeeping(k), bookkeepingBefore[k]);
+    }
+    // The rows are read once for all keys: each had begun when the cancel came.
+    EXPECT_EQ(seen.size(), std::size(kStoredKeys));
+
+    // Cancelled again while the first key's entries are inserted: the count stored for each
+    // key is the number of its entries, and no entry is one the rows do not give.
+    c.progress = [&](const BuildProgress& p) { return p.percent < 70; };
+    EXPECT_EQ(buildAll(c).error, error::kBuildCancelled);
+    for (const std::uint8_t k : kStoredKeys) {
+        SCOPED_TRACE(int{k});
+        const EntryMap present = storedEntries(k);
+        EXPECT_EQ(bookkeeping(k).count, present.size());
+        EXPECT_TRUE(contains(expectedEntries(k), present));
+    }
+
+    seen.clear();
+    c.progress = [&](const BuildProgress& p) {
+        seen[p.keyNumber].push_back(p.percent);
+        return true;
+    };
+    ASSERT_TRUE(buildAll(c).ok());
+    for (const std::uint8_t k : kStoredKeys) {
+        SCOPED_TRACE(int{k});
+        expectComplete(k);
+        ASSERT_FALSE(seen[k].empty());
+        EXPECT_TRUE(std::is_sorted(seen[k].begin(), seen[k].end()));
+        EXPECT_EQ(seen[k].back(), 100u);
+    }
+    EXPECT_EQ(seen.size(), std::size(kStoredKeys)) << "only the keys BUILD of the file makes";
+}
+
 // Refused builds change nothing, neither in the file nor in the row buffer.
 TEST_F(KeyBuildTest, RefusedBuildsChangeNothing) {
     createTable();
