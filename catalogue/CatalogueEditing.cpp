@@ -172,6 +172,20 @@ void OpenCatalogue::restoreAfterFailedSave(RecordPosition displayed) {
     notify(change::kList | change::kSelection);
 }
 
+// A catalogue file whose write failed takes no more changes until it is closed, so that a disk
+// that failed is not written again before the file is read afresh: the table is closed and
+// opened again, and the next save works from what is on disk. A damaged table (error 90) is
+// left as it is, refusing work until the user closes it.
+void OpenCatalogue::reopenAfterFailedCommit(const storage::Status& failure) {
+    if (failure.error == error::kFileSystemError || !isOpen()) {
+        return;
+    }
+    (void)closeTable();
+    check("Can't Close Shelvarium");
+    (void)openTable();
+    check("Can't Open Shelvarium");
+}
+
 bool OpenCatalogue::SAVERECORD() {
     const RecordPosition displayed = CURRENTPOINTER_;
     // The edited book is put aside first: reading the displayed version makes it the table's
@@ -224,9 +238,10 @@ bool OpenCatalogue::SAVERECORD() {
         return false;
     }
     const RecordPosition saved = tablePosition();
-    if (!files_.commit().ok()) {
+    if (const storage::Status committed = files_.commit(); !committed.ok()) {
         check("Can't Save Book");
         restoreAfterFailedSave(displayed);
+        reopenAfterFailedCommit(committed);
         return false;
     }
     (void)catalogue::INSERTQUEUE(lists_, MOV_, saved, LISTBYSTARS_);

@@ -193,6 +193,7 @@ private:
     void restoreRows();
     void reselect();
     void restoreAfterFailedSave(RecordPosition displayed);
+    void reopenAfterFailedCommit(const storage::Status& failure);
 
     // Helpers.
     int fieldNumberOfTab(std::size_t position) const { return static_cast<int>(position) + 46; }

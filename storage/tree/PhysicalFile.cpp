@@ -48,6 +48,13 @@ Status PhysicalFile::beginOperation(bool write) {
     if (write && !writable()) {
         return Status::failure(error::kAccessDenied);
     }
+    if (write && writeError_ != 0) {
+        return Status::failure(writeError_); // no more changes until the file is closed
+    }
+    return enterOperation(write);
+}
+
+Status PhysicalFile::enterOperation(bool write) {
     if (!write || inWriteMode()) {
         return take(write ? FileStep::kBeginWriting : FileStep::kBeginReading);
     }
@@ -241,10 +248,6 @@ Status PhysicalFile::refreshFromDisk() {
     if (headerState_ != HeaderState::kUnread && !repair &&
         disk.commitCounter <= committed_.commitCounter) {
         return Status::success(); // nobody committed since: the cache stays valid
-    }
-    if (headerState_ == HeaderState::kUnread) {
-        // The failed commit that dropped the header has been dealt with.
-        writeError_ = 0;
     }
     cache_.clear();
     logMap_.clear();
@@ -590,9 +593,11 @@ Status PhysicalFile::setLengthToLogicalEnd() {
     if (inTransaction_ || !writable() || damaged() || !written_) {
         return Status::success();
     }
+    // Also after a failed write: cutting the file to its committed end only gives back what
+    // the failed commit appended.
     const bool own = !inOperation();
     if (own) {
-        if (Status s = beginOperation(true); !s) {
+        if (Status s = enterOperation(true); !s) {
             return s;
         }
     }
