@@ -83,21 +83,27 @@ RecordPosition ActiveList::pointerAt(std::size_t position) const {
 }
 
 std::size_t ActiveList::findSortKey(const FixedString<180>& text) const {
-    for (std::size_t position = 1; position <= records(); ++position) {
-        if (field(*entryAt(position), field_) == text) {
-            return position;
-        }
-    }
-    return 0;
+    FixedString<180> TabEntry::*const member = field_ == DisplayField::STARKEY ? &TabEntry::STARKEY
+                                               : field_ == DisplayField::SORTKEY
+                                                   ? &TabEntry::SORTKEY
+                                                   : &TabEntry::TITLEKEY;
+    return all_ ? lists_.ALLQUEUE.findFirst(member, text) : lists_.TABQUEUE.findFirst(member, text);
 }
 
 std::size_t ActiveList::findPointer(RecordPosition pointer) const {
-    for (std::size_t position = 1; position <= records(); ++position) {
-        if (pointerAt(position) == pointer) {
-            return position;
+    std::size_t found = 0;
+    const auto visit = [&](std::size_t position, const TabEntry& entry) {
+        if (entry.POINTER == pointer) {
+            found = position;
         }
+        return found == 0;
+    };
+    if (all_) {
+        lists_.ALLQUEUE.forEach(visit);
+    } else {
+        lists_.TABQUEUE.forEach(visit);
     }
-    return 0;
+    return found;
 }
 
 } // namespace shv::catalogue

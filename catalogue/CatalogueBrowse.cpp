@@ -28,38 +28,101 @@ void OpenCatalogue::DELETEQUEUE() {
     removeFromLists(tablePosition());
 }
 
-// DELETEQUEUE for a given position: every ALLQUEUE row of that position goes, and the tab's
-// list is built again when a category is shown.
+// DELETEQUEUE for a given position: the ALLQUEUE row of that position goes, and the tab's
+// list is built again when a category is shown. On the find tab the list holds hits, not a
+// category: the book's hit goes, the others stay.
 void OpenCatalogue::removeFromLists(RecordPosition position) {
-    if (lists_.ALLQUEUE.records() == 0) {
-        // The first read of an empty list fails, and says so.
-        check("Can't Get Book Element", lists_.ALLQUEUE.get(1));
-    }
-    // The rows are looked at in place; only a row of that position is read and deleted.
-    for (std::size_t row = 1; row <= lists_.ALLQUEUE.records();) {
-        if (lists_.ALLQUEUE.peek(row)->POINTER != position) {
-            ++row;
-            continue;
+    removeFromAll(position);
+    if (PENDINGFIND_ != 0) {
+        removeHit(position);
+        if (lists_.TABQUEUE.records() == 0) {
+            // No hit is left: the posted tab change removes the find tab, as when a category
+            // tab loses its last book.
+            selectTab(1);
+            if (observer_ != nullptr) {
+                observer_->tabChangePosted();
+            }
         }
-        check("Can't Get Book Element", lists_.ALLQUEUE.get(row));
-        check("Can't Delete Book Element", lists_.ALLQUEUE.remove());
-    }
-    if (CURRENTTEXT_ != "ALL") {
+    } else if (CURRENTTEXT_ != "ALL") {
         BUILDTABQUEUE();
     }
     notify(change::kList);
 }
 
+void OpenCatalogue::removeFromAll(RecordPosition position) {
+    if (lists_.ALLQUEUE.records() == 0) {
+        // The first read of an empty list fails, and says so.
+        check("Can't Get Book Element", lists_.ALLQUEUE.get(1));
+    }
+    if (const std::size_t row = allRowOf(position); row != 0) {
+        check("Can't Get Book Element", lists_.ALLQUEUE.get(row));
+        check("Can't Delete Book Element", lists_.ALLQUEUE.remove());
+    }
+}
+
+// The ALLQUEUE row of a record position, or 0. A position has at most one row: each record is
+// listed once, by the load or by the command that wrote it. A pending new book's blank row is
+// the last one; the displayed book's row is found by its display text (the list is kept in
+// that order); any other row by a walk of the list.
+std::size_t OpenCatalogue::allRowOf(RecordPosition position) const {
+    const Queue<AllEntry>& all = lists_.ALLQUEUE;
+    if (const AllEntry* last = all.peek(all.records());
+        last != nullptr && last->POINTER == position) {
+        return all.records();
+    }
+    if (position == CURRENTPOINTER_) {
+        const auto field = LISTBYSTARS_ ? &AllEntry::STARKEY : &AllEntry::TITLEKEY;
+        const FixedString<180> key(LISTBYSTARS_ ? CURRENTRECORD_.AUTHORKEY.view()
+                                                : CURRENTRECORD_.TITLEKEY.view());
+        for (std::size_t row = all.findFirst(field, key); row != 0 && row <= all.records(); ++row) {
+            const AllEntry& entry = *all.peek(row);
+            if (entry.POINTER == position) {
+                return row;
+            }
+            if (!(entry.*field == key)) {
+                break;
+            }
+        }
+    }
+    std::size_t found = 0;
+    all.forEach([&](std::size_t row, const AllEntry& entry) {
+        if (entry.POINTER == position) {
+            found = row;
+        }
+        return found == 0;
+    });
+    return found;
+}
+
+// A book saved on the find tab stays among its hits as its new version, in the order of the
+// tab, even when its new text no longer holds the found text: the hits are those of the find
+// until the next one.
+void OpenCatalogue::keepHit(RecordPosition displayed, RecordPosition saved) {
+    removeHit(displayed);
+    lists_.TAB = findHit(MOV_, saved);
+    check("Can't Add Book Element", lists_.TABQUEUE.add(&TabEntry::SORTKEY));
+}
+
+// The find tab's hits of a record position leave its list.
+void OpenCatalogue::removeHit(RecordPosition position) {
+    for (std::size_t row = lists_.TABQUEUE.records(); row >= 1; --row) {
+        if (lists_.TABQUEUE.peek(row)->POINTER == position) {
+            check("Can't Get Book Element", lists_.TABQUEUE.get(row));
+            check("Can't Delete Book Element", lists_.TABQUEUE.remove());
+        }
+    }
+}
+
 void OpenCatalogue::BUILDTABQUEUE() {
     lists_.TABQUEUE.clear();
     const FixedString<280> category(CURRENTTEXT_);
-    for (std::size_t row = 1; row <= lists_.ALLQUEUE.records(); ++row) {
-        const AllEntry& entry = *lists_.ALLQUEUE.peek(row);
+    lists_.ALLQUEUE.forEach([this, &category](std::size_t, const AllEntry& entry) {
         if (entry.CATEGORY == category) {
             lists_.TAB = static_cast<const TabEntry&>(entry);
             (void)lists_.TABQUEUE.add();
         }
-    }
+        return true;
+    });
     notify(change::kList);
     if (lists_.TABQUEUE.records() == 0) {
         selectTab(1);
@@ -157,7 +220,8 @@ void OpenCatalogue::DISPLAYSELECTION() {
         CURRENTPOINTER_ = ACT_.POINTER();
         LETTER_ = letterOf(ACT_.SORTKEY());
     }
-    if (ACT_.records() == 0 && CURRENTTEXT_ != "ALL") {
+    // An empty category tab is deleted; an empty find tab is no category (its removal follows).
+    if (ACT_.records() == 0 && CURRENTTEXT_ != "ALL" && PENDINGFIND_ == 0) {
         DELETECATEGORY();
         selectTab(1);
     }
@@ -219,6 +283,9 @@ void OpenCatalogue::rowChange(std::size_t row) {
         NEWSORTKEY_ = ACT_.SORTKEY().view();
     }
     bool saveEdit = true;
+    // Entering a field on the find tab marks no change, so a new book given a title there is
+    // saved by the move all the same (else it would stay a pending version, purged unseen).
+    const bool newBookOnFindTab = PENDINGADD_ != 0 && PENDINGFIND_ != 0;
     if (PENDINGADD_ != 0) {
         if (!MOV_.TITLE.isBlank()) {
             PENDINGADD_ = 0;
@@ -228,7 +295,7 @@ void OpenCatalogue::rowChange(std::size_t row) {
             saveEdit = false;
         }
     }
-    if (saveEdit && RECORDCHANGED_ && !SAVERECORD()) {
+    if (saveEdit && (RECORDCHANGED_ || newBookOnFindTab) && !SAVERECORD()) {
         // The edit could not be stored (the failure was reported): the edited book stays
         // displayed on its own row with the typed values, to be saved again or dropped.
         PENDINGADD_ = pending;

@@ -57,7 +57,8 @@ void OpenCatalogue::addOrDuplicate(bool duplicate) {
     const UndoEntry undo = lists_.UNDO;
     if (!duplicate) {
         MOV_.clear();
-        if (CURRENTTEXT_ != "ALL") {
+        // A book added on a category tab belongs to it; the find tab is no category.
+        if (CURRENTTEXT_ != "ALL" && PENDINGFIND_ == 0) {
             MOV_.CATEGORY = CURRENTTEXT_;
         }
     }
@@ -70,7 +71,10 @@ void OpenCatalogue::addOrDuplicate(bool duplicate) {
     lists_.UNDO.ACTION = kUndoAdd;
     lists_.UNDO.POINTER = CURRENTPOINTER_;
     appendUndo();
-    setUndoCommands(true);
+    // Undo stays held back while the find tab shows.
+    if (PENDINGFIND_ == 0) {
+        setUndoCommands(true);
+    }
     if (duplicate) {
         commands_.REELNEW = commands_.REELDUPLICATE = true;
         notify(change::kCommands);
@@ -168,6 +172,20 @@ void OpenCatalogue::restoreAfterFailedSave(RecordPosition displayed) {
     notify(change::kList | change::kSelection);
 }
 
+// A catalogue file whose write failed takes no more changes until it is closed, so that a disk
+// that failed is not written again before the file is read afresh: the table is closed and
+// opened again, and the next save works from what is on disk. A damaged table (error 90) is
+// left as it is, refusing work until the user closes it.
+void OpenCatalogue::reopenAfterFailedCommit(const storage::Status& failure) {
+    if (failure.error == error::kFileSystemError || !isOpen()) {
+        return;
+    }
+    (void)closeTable();
+    check("Can't Close Shelvarium");
+    (void)openTable();
+    check("Can't Open Shelvarium");
+}
+
 bool OpenCatalogue::SAVERECORD() {
     const RecordPosition displayed = CURRENTPOINTER_;
     // The edited book is put aside first: reading the displayed version makes it the table's
@@ -191,7 +209,12 @@ bool OpenCatalogue::SAVERECORD() {
         CHANGE_.copyTo(MOV_);
         return false;
     }
-    removeFromLists(displayed);
+    // On the find tab the book keeps its hit, which the new version takes over below.
+    if (PENDINGFIND_ != 0) {
+        removeFromAll(displayed);
+    } else {
+        removeFromLists(displayed);
+    }
     MOV_ = CURRENTRECORD_;
     MOV_.DELETED = 1;
     if (!files_.put(REELVARIUM_).ok()) {
@@ -215,9 +238,10 @@ bool OpenCatalogue::SAVERECORD() {
         return false;
     }
     const RecordPosition saved = tablePosition();
-    if (!files_.commit().ok()) {
+    if (const storage::Status committed = files_.commit(); !committed.ok()) {
         check("Can't Save Book");
         restoreAfterFailedSave(displayed);
+        reopenAfterFailedCommit(committed);
         return false;
     }
     (void)catalogue::INSERTQUEUE(lists_, MOV_, saved, LISTBYSTARS_);
@@ -233,12 +257,23 @@ bool OpenCatalogue::SAVERECORD() {
     lists_.UNDO.POINTER = CURRENTPOINTER_;
     appendUndo();
     PENDINGADD_ = 0;
-    if (CURRENTTEXT_ != "ALL") {
+    if (PENDINGFIND_ != 0) {
+        keepHit(displayed, saved);
+    } else if (CURRENTTEXT_ != "ALL") {
         BUILDTABQUEUE();
     }
     setNewCommands(true);
-    setUndoCommands(true);
-    SELECTCURRENTENTRY();
+    // Undo stays held back while the find tab shows; leaving it gives it back.
+    if (PENDINGFIND_ == 0) {
+        setUndoCommands(true);
+    }
+    if (PENDINGFIND_ != 0 && NEWSORTKEY_.isBlank()) {
+        // The find tab lists by its own text, which the display text may not be.
+        selectedRow_ = ACT_.findPointer(saved);
+        notify(change::kSelection);
+    } else {
+        SELECTCURRENTENTRY();
+    }
     notify(change::kList);
     return true;
 }

@@ -3,11 +3,14 @@
 #include "catalogue/OpenCatalogue.h"
 #include "catalogue/UpperCase.h"
 
+#include <utility>
+
 namespace shv::catalogue {
 
-std::size_t OpenCatalogue::find(const std::string& text, bool ignoreCase) {
-    FINDSTRING_ = FixedString<30>(text).text();
-    IGNORECASE_ = ignoreCase;
+std::size_t OpenCatalogue::find(const std::string& text, bool ignoreCase,
+                                const FindProgress& progress) {
+    const std::string previousText = std::exchange(FINDSTRING_, FixedString<30>(text).text());
+    const bool previousCase = std::exchange(IGNORECASE_, ignoreCase);
     if (FINDSTRING_.empty() || !isOpen()) {
         return 0;
     }
@@ -15,10 +18,33 @@ std::size_t OpenCatalogue::find(const std::string& text, bool ignoreCase) {
     if (IGNORECASE_) {
         upperWindows1252InPlace(FINDSTRING_);
     }
-    lists_.TABQUEUE.clear();
+    // The hits are gathered apart, so that the shown list stays whole while the search runs
+    // (the window paints it between two reports) and when the search is stopped. The search
+    // reads every record into the record buffer, which holds what the window shows.
+    Queue<TabEntry> found;
+    const BookRecord shown = MOV_;
+    bool stopped = false;
+    FindProgress watched{progress.every, nullptr};
+    if (progress.report) {
+        watched.report = [&](std::size_t done, std::size_t total) {
+            stopped = !progress.report(done, total);
+            return !stopped;
+        };
+    }
     const storage::Status searched =
-        findBooks(files_, REELVARIUM_, MOV_, FINDSTRING_, IGNORECASE_, lists_.TABQUEUE);
+        findBooks(files_, REELVARIUM_, MOV_, FINDSTRING_, IGNORECASE_, found, watched);
+    if (stopped) {
+        FINDSTRING_ = previousText;
+        IGNORECASE_ = previousCase;
+        // The displayed book is the table's current record again, as a command expects.
+        if (CURRENTPOINTER_ != 0) {
+            (void)getRecord(CURRENTPOINTER_);
+        }
+        MOV_ = shown;
+        return 0;
+    }
     check("Can't Find Books", OperationError::of(searched, files_.name(REELVARIUM_)));
+    lists_.TABQUEUE.swapEntries(found);
     const std::size_t hits = lists_.TABQUEUE.records();
     if (hits > 0) {
         if (PENDINGFIND_ == 0) {

@@ -161,14 +161,20 @@ public:
 
     // --- Find -----------------------------------------------------------------------------
     // Finds `text` (STRING(30)); with `ignoreCase` the text is upper-cased and kept so. Returns
-    // the number of hits. A blank text does nothing.
-    std::size_t find(const std::string& text, bool ignoreCase);
+    // the number of hits. A blank text does nothing. `progress` is told how far the search has
+    // come and may stop it: a stopped find changes nothing (the text, the tabs, the lists, the
+    // selection and the record buffer are as before it) and returns 0 without a notice.
+    std::size_t find(const std::string& text, bool ignoreCase, const FindProgress& progress = {});
 
 private:
     // The lists' routines.
     void INSERTQUEUE();
     void DELETEQUEUE();
     void removeFromLists(RecordPosition position);
+    void removeFromAll(RecordPosition position);
+    std::size_t allRowOf(RecordPosition position) const;
+    void removeHit(RecordPosition position);
+    void keepHit(RecordPosition displayed, RecordPosition saved);
     void BUILDTABQUEUE();
     void INSERTCATEGORY();
     void RENAMECATEGORIES();
@@ -187,6 +193,7 @@ private:
     void restoreRows();
     void reselect();
     void restoreAfterFailedSave(RecordPosition displayed);
+    void reopenAfterFailedCommit(const storage::Status& failure);
 
     // Helpers.
     int fieldNumberOfTab(std::size_t position) const { return static_cast<int>(position) + 46; }

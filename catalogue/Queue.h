@@ -12,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace shv::catalogue {
@@ -44,7 +45,8 @@ concept ListFields = sizeof...(Fields) >= 1 && (std::is_member_object_pointer_v<
 //   put()             write the buffer over the entry last read;
 //   remove()          delete the entry last read (or added);
 //   sort(f1[, ...])   stable sort by the fields (nothing to do when the list is known to be
-//                     in that order already);  clear()  empty;  records()  count.
+//                     in that order already);  clear()  empty;  records()  count;
+//   swapEntries(q)    exchange the entries with another list of the same kind.
 //
 // The sequence is a treap keyed implicitly by position (each node knows its subtree size):
 // insert, delete and access at a position cost O(log n) expected, so loading n books in
@@ -69,7 +71,8 @@ public:
     // entries already in it. Only a hint: without the memory the list grows as it fills.
     void reserve(std::size_t count) {
         try {
-            nodes_.reserve(count);
+            entries_.reserve(count);
+            links_.reserve(count);
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }
@@ -85,8 +88,8 @@ public:
         noteSortedInsert(fieldIds(fields...));
         std::size_t index = 0;
         for (std::int32_t t = root_; t >= 0;) {
-            const Node& node = nodes_[static_cast<std::size_t>(t)];
-            if (compareEntries(buffer_, node.entry, fields...) < 0) {
+            const Link& node = link(t);
+            if (compareEntries(buffer_, entry(t), fields...) < 0) {
                 t = node.left;
             } else {
                 index += subtreeSize(node.left) + 1;
@@ -126,7 +129,60 @@ public:
     // the position is outside 1..records().
     const Entry* peek(std::size_t position) const {
         const std::int32_t t = nodeAt(position);
-        return t < 0 ? nullptr : &nodes_[static_cast<std::size_t>(t)].entry;
+        return t < 0 ? nullptr : &entry(t);
+    }
+
+    // Calls `visit(position, entry)` for the entries in list order from position 1, until it
+    // returns false. A walk of the whole list costs one step per entry.
+    template <class Visit> void forEach(Visit visit) const {
+        std::vector<std::int32_t> path;
+        std::size_t position = 0;
+        std::int32_t t = root_;
+        while (t >= 0 || !path.empty()) {
+            while (t >= 0) {
+                path.push_back(t);
+                t = link(t).left;
+            }
+            t = path.back();
+            path.pop_back();
+            if (!visit(++position, entry(t))) {
+                return;
+            }
+            t = link(t).right;
+        }
+    }
+
+    // The first position from 1 whose `field` equals `value`, or 0: a binary search when the
+    // list is known to be sorted by that field first, otherwise a walk of the list.
+    template <class Field, class Value>
+    requires ListFields<Entry, Field> std::size_t findFirst(Field field, const Value& value)
+    const {
+        if (sortedKnown_ && sortedBy_.count >= 1 && sortedBy_.ids[0] == fieldId(field)) {
+            std::size_t index = 0;
+            std::size_t found = 0;
+            for (std::int32_t t = root_; t >= 0;) {
+                const Link& node = link(t);
+                const int order = compareListField(std::invoke(field, entry(t)), value);
+                if (order < 0) {
+                    index += subtreeSize(node.left) + 1;
+                    t = node.right;
+                } else {
+                    if (order == 0) {
+                        found = index + subtreeSize(node.left) + 1;
+                    }
+                    t = node.left;
+                }
+            }
+            return found;
+        }
+        std::size_t found = 0;
+        forEach([&](std::size_t position, const Entry& candidate) {
+            if (compareListField(std::invoke(field, candidate), value) == 0) {
+                found = position;
+            }
+            return found == 0;
+        });
+        return found;
     }
 
     QueueStatus put() {
@@ -134,7 +190,7 @@ public:
         if (t < 0) {
             return QueueStatus::EntryNotFound;
         }
-        nodes_[static_cast<std::size_t>(t)].entry = buffer_;
+        entry(t) = buffer_;
         sortedKnown_ = records() <= 1 && sortedKnown_;
         return QueueStatus::Ok;
     }
@@ -147,6 +203,7 @@ public:
         split(root_, current_ - 1, before, rest);
         split(rest, 1, taken, after);
         root_ = merge(before, after);
+        link(taken).size = 0;
         try {
             free_.push_back(taken);
         } catch (const std::bad_alloc&) {
@@ -162,32 +219,43 @@ public:
             current_ = 0;
             return QueueStatus::Ok; // already in that order: a stable sort changes nothing
         }
-        // The entries are sorted by small items holding the first bytes of their first field,
-        // so that most comparisons never touch the entries themselves (which lie far apart in
-        // memory); equal heads are decided by the whole fields. The tree is then rebuilt over
-        // the same nodes in the new order: no entry is copied. Everything that needs memory is
-        // taken before the list is changed, so a failure leaves it as it was.
+        // The entries are sorted by small items holding the first bytes of their first field
+        // and their place in the list, so that most comparisons never touch the entries
+        // themselves (which lie far apart in memory); equal heads are decided by the whole
+        // fields, equal fields by the place (which keeps the sort stable). The places come from
+        // a walk of the links alone; the heads are read in the entries' order in memory. The
+        // tree is then rebuilt over the same nodes in the new order: no entry is copied.
+        // Everything that needs memory is taken before the list is changed, so a failure
+        // leaves it as it was.
         std::vector<SortItem> items;
         std::vector<std::int32_t> stack;
+        std::vector<std::uint32_t> place;
         try {
             items.reserve(records());
             stack.reserve(records());
+            place.assign(links_.size(), 0);
+            std::uint32_t next = 0;
+            visitInOrder([&](std::int32_t t) { place[static_cast<std::size_t>(t)] = next++; });
             const auto first = firstOf(fields...);
-            visitInOrder([&](Node& node) {
-                items.push_back({sortHead(std::invoke(first, node.entry)),
-                                 static_cast<std::int32_t>(&node - nodes_.data())});
-            });
+            for (std::size_t t = 0; t < links_.size(); ++t) {
+                if (links_[t].size != 0) { // a node of the list, not a free slot
+                    items.push_back({sortHead(std::invoke(first, entries_[t])), place[t],
+                                     static_cast<std::int32_t>(t)});
+                }
+            }
         } catch (const std::bad_alloc&) {
             return QueueStatus::InsufficientMemory;
         }
-        // A stable sort keeps equal entries in list order (it sorts in place when it finds no
-        // memory for a buffer).
-        std::stable_sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
-            if (a.head != b.head) {
-                return a.head < b.head;
+        std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+            if (const int heads = compareHeads(a.head, b.head); heads != 0) {
+                return heads < 0;
             }
-            return compareEntries(nodes_[static_cast<std::size_t>(a.node)].entry,
-                                  nodes_[static_cast<std::size_t>(b.node)].entry, fields...) < 0;
+            // Two whole heads alike are equal values of a one-field sort (many books have no
+            // author): the entries need not be read.
+            const bool equalValues = sizeof...(Fields) == 1 && a.head.whole && b.head.whole;
+            const int order =
+                equalValues ? 0 : compareEntries(entry(a.node), entry(b.node), fields...);
+            return order != 0 ? order < 0 : a.place < b.place;
         });
         rebuild(items, stack);
         sortedKnown_ = true;
@@ -196,8 +264,22 @@ public:
         return QueueStatus::Ok;
     }
 
+    // Exchanges the entries (and what is known of their order) with `other`; each list keeps
+    // its own entry buffer, which names of the buffer refer to.
+    void swapEntries(Queue& other) noexcept {
+        entries_.swap(other.entries_);
+        links_.swap(other.links_);
+        free_.swap(other.free_);
+        std::swap(root_, other.root_);
+        std::swap(current_, other.current_);
+        std::swap(random_, other.random_);
+        std::swap(sortedKnown_, other.sortedKnown_);
+        std::swap(sortedBy_, other.sortedBy_);
+    }
+
     void clear() {
-        std::vector<Node>().swap(nodes_);
+        std::vector<Entry>().swap(entries_);
+        std::vector<Link>().swap(links_);
         std::vector<std::int32_t>().swap(free_);
         root_ = -1;
         current_ = 0;
@@ -206,19 +288,24 @@ public:
     }
 
 private:
-    struct Node {
-        Entry entry;
+    // A node is an entry and its links, kept in two arrays of the same index: the walks and
+    // rebuilds of the tree read only the small links, which lie close together. A free slot
+    // has the size 0.
+    struct Link {
         std::uint32_t priority = 0;
         std::uint32_t size = 1;
         std::int32_t left = -1;
         std::int32_t right = -1;
     };
 
-    std::size_t subtreeSize(std::int32_t t) const {
-        return t < 0 ? 0 : nodes_[static_cast<std::size_t>(t)].size;
-    }
+    Link& link(std::int32_t t) { return links_[static_cast<std::size_t>(t)]; }
+    const Link& link(std::int32_t t) const { return links_[static_cast<std::size_t>(t)]; }
+    Entry& entry(std::int32_t t) { return entries_[static_cast<std::size_t>(t)]; }
+    const Entry& entry(std::int32_t t) const { return entries_[static_cast<std::size_t>(t)]; }
+
+    std::size_t subtreeSize(std::int32_t t) const { return t < 0 ? 0 : link(t).size; }
     void update(std::int32_t t) {
-        Node& node = nodes_[static_cast<std::size_t>(t)];
+        Link& node = link(t);
         node.size =
             static_cast<std::uint32_t>(subtreeSize(node.left) + subtreeSize(node.right) + 1);
     }
@@ -229,7 +316,7 @@ private:
             first = rest = -1;
             return;
         }
-        Node& node = nodes_[static_cast<std::size_t>(t)];
+        Link& node = link(t);
         const std::size_t leftSize = subtreeSize(node.left);
         if (k <= leftSize) {
             split(node.left, k, first, node.left);
@@ -248,8 +335,8 @@ private:
         if (b < 0) {
             return a;
         }
-        Node& nodeA = nodes_[static_cast<std::size_t>(a)];
-        Node& nodeB = nodes_[static_cast<std::size_t>(b)];
+        Link& nodeA = link(a);
+        Link& nodeB = link(b);
         if (nodeA.priority > nodeB.priority) {
             nodeA.right = merge(nodeA.right, b);
             update(a);
@@ -268,7 +355,7 @@ private:
         std::size_t index = position - 1;
         std::int32_t t = root_;
         while (t >= 0) {
-            const Node& node = nodes_[static_cast<std::size_t>(t)];
+            const Link& node = link(t);
             const std::size_t leftSize = subtreeSize(node.left);
             if (index < leftSize) {
                 t = node.left;
@@ -284,19 +371,26 @@ private:
 
     QueueStatus insertAt(std::size_t index) {
         std::int32_t fresh = -1;
-        try {
-            if (!free_.empty()) {
-                fresh = free_.back();
-                free_.pop_back();
-                nodes_[static_cast<std::size_t>(fresh)] = Node{buffer_};
-            } else {
-                nodes_.push_back(Node{buffer_});
-                fresh = static_cast<std::int32_t>(nodes_.size() - 1);
+        if (!free_.empty()) {
+            fresh = free_.back();
+            free_.pop_back();
+            entry(fresh) = buffer_;
+            link(fresh) = Link{};
+        } else {
+            try {
+                entries_.push_back(buffer_);
+            } catch (const std::bad_alloc&) {
+                return QueueStatus::InsufficientMemory;
             }
-        } catch (const std::bad_alloc&) {
-            return QueueStatus::InsufficientMemory;
+            try {
+                links_.push_back(Link{});
+            } catch (const std::bad_alloc&) {
+                entries_.pop_back();
+                return QueueStatus::InsufficientMemory;
+            }
+            fresh = static_cast<std::int32_t>(links_.size() - 1);
         }
-        nodes_[static_cast<std::size_t>(fresh)].priority = nextPriority();
+        link(fresh).priority = nextPriority();
         std::int32_t before = -1, after = -1;
         split(root_, index, before, after);
         root_ = merge(merge(before, fresh), after);
@@ -305,21 +399,40 @@ private:
     }
 
     // The first bytes of a sort field, in an order that agrees with the field's own: a STRING
-    // field's first 16 bytes read as two big-endian numbers (values of one size compare as
-    // their bytes do). Other fields give no head; their order comes from the whole comparison.
-    using SortHead = std::array<std::uint64_t, 2>;
+    // field's first 32 bytes read as four big-endian numbers (values of one size compare as
+    // their bytes do; titles often share their first words), and whether the head is the
+    // whole value (only blanks follow, as in a short or blank text). Other fields give no
+    // head; their order comes from the whole comparison.
+    struct SortHead {
+        std::array<std::uint64_t, 4> words{};
+        bool whole = false;
+    };
     template <std::size_t N> static SortHead sortHead(const FixedString<N>& value) {
-        SortHead head{};
-        for (std::size_t i = 0; i < std::min<std::size_t>(N, 16); ++i) {
-            head[i / 8] |= std::uint64_t{static_cast<unsigned char>(value.bytes[i])}
-                           << (56 - 8 * (i % 8));
+        SortHead head;
+        constexpr std::size_t kHeadBytes = std::min<std::size_t>(N, 32);
+        for (std::size_t i = 0; i < kHeadBytes; ++i) {
+            head.words[i / 8] |= std::uint64_t{static_cast<unsigned char>(value.bytes[i])}
+                                 << (56 - 8 * (i % 8));
         }
+        head.whole = std::all_of(value.bytes.begin() + kHeadBytes, value.bytes.end(),
+                                 [](char c) { return c == ' '; });
         return head;
     }
     template <class T> static SortHead sortHead(const T&) { return {}; }
 
+    // The order of two heads: <0, 0 or >0 (0 also when the heads are alike but not whole).
+    static int compareHeads(const SortHead& a, const SortHead& b) {
+        for (std::size_t i = 0; i < a.words.size(); ++i) {
+            if (a.words[i] != b.words[i]) {
+                return a.words[i] < b.words[i] ? -1 : 1;
+            }
+        }
+        return 0;
+    }
+
     struct SortItem {
         SortHead head;
+        std::uint32_t place; // the entry's place in the list before the sort
         std::int32_t node;
     };
 
@@ -333,17 +446,16 @@ private:
     void rebuild(const std::vector<SortItem>& items, std::vector<std::int32_t>& stack) {
         stack.clear();
         for (const SortItem& item : items) {
-            Node& node = nodes_[static_cast<std::size_t>(item.node)];
+            Link& node = link(item.node);
             std::int32_t below = -1;
-            while (!stack.empty() &&
-                   nodes_[static_cast<std::size_t>(stack.back())].priority < node.priority) {
+            while (!stack.empty() && link(stack.back()).priority < node.priority) {
                 below = stack.back();
                 stack.pop_back();
             }
             node.left = below;
             node.right = -1;
             if (!stack.empty()) {
-                nodes_[static_cast<std::size_t>(stack.back())].right = item.node;
+                link(stack.back()).right = item.node;
             }
             stack.push_back(item.node);
         }
@@ -355,11 +467,11 @@ private:
         while (t >= 0 || !stack.empty()) {
             if (t >= 0) {
                 stack.push_back(t);
-                t = nodes_[static_cast<std::size_t>(t)].left;
+                t = link(t).left;
                 continue;
             }
             const std::int32_t top = stack.back();
-            const std::int32_t right = nodes_[static_cast<std::size_t>(top)].right;
+            const std::int32_t right = link(top).right;
             if (right >= 0 && right != done) {
                 t = right;
                 continue;
@@ -379,18 +491,19 @@ private:
         return static_cast<std::uint32_t>((random_ * 0x2545F4914F6CDD1DULL) >> 32);
     }
 
-    template <class Visit> void visitInOrder(Visit visit) {
+    // Calls `visit(t)` for each node in list order.
+    template <class Visit> void visitInOrder(Visit visit) const {
         std::vector<std::int32_t> path;
         std::int32_t t = root_;
         while (t >= 0 || !path.empty()) {
             while (t >= 0) {
                 path.push_back(t);
-                t = nodes_[static_cast<std::size_t>(t)].left;
+                t = link(t).left;
             }
             t = path.back();
             path.pop_back();
-            visit(nodes_[static_cast<std::size_t>(t)]);
-            t = nodes_[static_cast<std::size_t>(t)].right;
+            visit(t);
+            t = link(t).right;
         }
     }
 
@@ -442,8 +555,8 @@ private:
             std::size_t index = 0;
             std::size_t found = 0;
             for (std::int32_t t = root_; t >= 0;) {
-                const Node& node = nodes_[static_cast<std::size_t>(t)];
-                const int order = compareEntries(node.entry, buffer_, fields...);
+                const Link& node = link(t);
+                const int order = compareEntries(entry(t), buffer_, fields...);
                 if (order < 0) {
                     index += subtreeSize(node.left) + 1;
                     t = node.right;
@@ -456,18 +569,18 @@ private:
             }
             return found;
         }
-        std::size_t position = 0;
         std::size_t found = 0;
-        visitInOrder([&](Node& node) {
-            ++position;
-            if (found == 0 && compareEntries(node.entry, buffer_, fields...) == 0) {
-                found = position;
+        forEach([&](std::size_t at, const Entry& candidate) {
+            if (compareEntries(candidate, buffer_, fields...) == 0) {
+                found = at;
             }
+            return found == 0;
         });
         return found;
     }
 
-    std::vector<Node> nodes_;
+    std::vector<Entry> entries_;
+    std::vector<Link> links_;
     std::vector<std::int32_t> free_;
     std::int32_t root_ = -1;
     Entry buffer_{};

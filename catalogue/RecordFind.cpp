@@ -2,8 +2,10 @@
 
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/UpperCase.h"
+#include "storage/driver/FileDriver.h"
 #include "storage/table/Blanks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string.h> // memmem
 
@@ -15,7 +17,7 @@ std::string findCaption(std::string_view FINDSTRING) {
 
 storage::Status findBooks(storage::FileInterface& files, storage::DeclaredFile& REELVARIUM,
                           BookRecord& MOV, std::string_view FINDSTRING, bool IGNORECASE,
-                          Queue<TabEntry>& hits) {
+                          Queue<TabEntry>& hits, const FindProgress& progress) {
     const std::string_view needle = storage::withoutTrailingBlanks(FINDSTRING);
     if (needle.empty()) {
         return storage::Status::success();
@@ -24,9 +26,21 @@ storage::Status findBooks(storage::FileInterface& files, storage::DeclaredFile& 
     if (IGNORECASE) {
         image.resize(kBookRecordSize);
     }
+    std::uint32_t total = 0;
+    if (progress.report) {
+        (void)files.records(REELVARIUM, storage::kFileOrder, total);
+    }
+    const std::size_t every = std::max<std::size_t>(progress.every, 1);
+    std::size_t done = 0;
     files.set(REELVARIUM);
     storage::Status read = files.next(REELVARIUM); // the header record
     while (read.ok()) {
+        ++done;
+        // Another program may have added books since the count was taken.
+        if (progress.report && done % every == 0 &&
+            !progress.report(done, std::max<std::size_t>(done, total))) {
+            return storage::Status::success();
+        }
         read = files.next(REELVARIUM);
         if (!read.ok() || MOV.DELETED != 0) {
             continue;
@@ -40,21 +54,25 @@ storage::Status findBooks(storage::FileInterface& files, storage::DeclaredFile& 
         if (::memmem(searched, kBookRecordSize, needle.data(), needle.size()) == nullptr) {
             continue;
         }
-        TabEntry& TAB = hits.buffer();
-        TAB = TabEntry{};
-        TAB.POINTER = currentPosition(files, REELVARIUM);
-        if (!MOV.TITLEKEY.isBlank()) {
-            TAB.SORTKEY = MOV.TITLEKEY.view();
-            TAB.KEYTYPE = 1;
-        } else {
-            TAB.SORTKEY = MOV.AUTHORKEY.view();
-            TAB.KEYTYPE = 2;
-        }
+        hits.buffer() = findHit(MOV, currentPosition(files, REELVARIUM));
         if (hits.add(&TabEntry::SORTKEY) != QueueStatus::Ok) {
             return storage::Status::failure(storage::error::kInsufficientMemory);
         }
     }
     return read.error == storage::error::kRecordNotAvailable ? storage::Status::success() : read;
+}
+
+TabEntry findHit(const BookRecord& MOV, RecordPosition position) {
+    TabEntry TAB;
+    TAB.POINTER = position;
+    if (!MOV.TITLEKEY.isBlank()) {
+        TAB.SORTKEY = MOV.TITLEKEY.view();
+        TAB.KEYTYPE = 1;
+    } else {
+        TAB.SORTKEY = MOV.AUTHORKEY.view();
+        TAB.KEYTYPE = 2;
+    }
+    return TAB;
 }
 
 std::string shortestDecimalText(const Decimal72& value) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,15 @@ namespace shv::catalogue {
 // The caption of the find tab: Has "TEXT" (the text without trailing blanks).
 std::string findCaption(std::string_view FINDSTRING);
 
+// How far a search has come, for a progress display. `report` is called after every `every`
+// records read with the number read so far (the header record counted) and the number the
+// table holds (never below the number read); when it returns false the search stops there.
+// Without `report` nothing is called.
+struct FindProgress {
+    std::size_t every = 512;
+    std::function<bool(std::size_t done, std::size_t total)> report;
+};
+
 // The record-image search: visits the open table in record order, passing over the header
 // record, and for every record whose MOV:DELETED is 0 looks for `FINDSTRING` (trailing blanks
 // removed) in the record image, the whole 14516-byte record as stored, upper-cased first when
@@ -24,10 +34,15 @@ std::string findCaption(std::string_view FINDSTRING);
 // stored bytes of numbers. Each hit goes into `hits` in ascending order of TAB:SORTKEY: the
 // title-first text with KEYTYPE 1, or the author-first text with KEYTYPE 2 when the
 // title-first text is blank. Returns the first failed read other than the end of the table.
-// An empty FINDSTRING finds nothing.
+// An empty FINDSTRING finds nothing. A search stopped by `progress` ends as a success with the
+// hits found until then (its caller knows that it asked to stop).
 storage::Status findBooks(storage::FileInterface& files, storage::DeclaredFile& REELVARIUM,
                           BookRecord& MOV, std::string_view FINDSTRING, bool IGNORECASE,
-                          Queue<TabEntry>& hits);
+                          Queue<TabEntry>& hits, const FindProgress& progress = {});
+
+// The find tab's entry of a hit: TAB:POINTER = `position`; TAB:SORTKEY the title-first text
+// with KEYTYPE 1, or the author-first text with KEYTYPE 2 when the title-first text is blank.
+TabEntry findHit(const BookRecord& MOV, RecordPosition position);
 
 // Where the find text stands in one of the displayed book's marked fields.
 struct FindMark {

@@ -3,11 +3,12 @@
 // action handled, the events it posted delivered and the window painted).
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/window/shv_bench_window [--books N]
-//         [--file PATH] [--repeat R] [--json]
+//         [--file PATH] [--repeat R] [--json] [--no-conversions]
 //
 // The catalogue is written at PATH (default bench-window.shv in the current directory) unless
 // a file with exactly N books is there already. Each step runs R times (default 5); the
-// figures are milliseconds, median and worst.
+// figures are milliseconds, median and worst. --no-conversions leaves out the two conversions
+// of the whole catalogue (most of the run's time), for profiling the browsing steps.
 #include "bench/window/BenchCatalogue.h"
 #include "exchange/TargetName.h"
 #include "mainwindow/Cinevarium.h"
@@ -46,6 +47,7 @@ struct Options {
     std::string file = "bench-window.shv";
     int repeat = 5;
     bool json = false;
+    bool conversions = true;
 };
 
 Options parse(const QStringList& arguments) {
@@ -64,6 +66,8 @@ Options parse(const QStringList& arguments) {
             ++i;
         } else if (a == "--json") {
             options.json = true;
+        } else if (a == "--no-conversions") {
+            options.conversions = false;
         }
     }
     return options;
@@ -239,13 +243,15 @@ int main(int argc, char** argv) {
     }
     // The two conversions of the whole catalogue, once each: their time and the longest the
     // window went without serving its events.
-    const auto exported = timedConversion(window, "?CONVERTTOCSV", path);
-    figures["export, whole"].samples.push_back(exported.first);
-    figures["export, longest stall"].samples.push_back(exported.second);
-    const std::string csv = shv::exchange::targetName(path, "CSV");
-    const auto imported = timedConversion(window, "?CONVERTFROMCSV", csv);
-    figures["import, whole"].samples.push_back(imported.first);
-    figures["import, longest stall"].samples.push_back(imported.second);
+    if (options.conversions) {
+        const auto exported = timedConversion(window, "?CONVERTTOCSV", path);
+        figures["export, whole"].samples.push_back(exported.first);
+        figures["export, longest stall"].samples.push_back(exported.second);
+        const std::string csv = shv::exchange::targetName(path, "CSV");
+        const auto imported = timedConversion(window, "?CONVERTFROMCSV", csv);
+        figures["import, whole"].samples.push_back(imported.first);
+        figures["import, longest stall"].samples.push_back(imported.second);
+    }
 
     const char* order[] = {"start and load",
                            "sort switch",
@@ -260,6 +266,9 @@ int main(int argc, char** argv) {
                            "import, longest stall"};
     if (options.json) {
         for (const char* step : order) {
+            if (figures[step].samples.empty()) {
+                continue;
+            }
             std::printf("{\"step\": \"%s\", \"books\": %u, \"runs\": %zu, \"median_ms\": %.1f, "
                         "\"worst_ms\": %.1f}\n",
                         step, options.books, figures[step].samples.size(), figures[step].median(),
@@ -269,6 +278,9 @@ int main(int argc, char** argv) {
         std::printf("| step (N = %u) | runs | median ms | worst ms |\n|---|---:|---:|---:|\n",
                     options.books);
         for (const char* step : order) {
+            if (figures[step].samples.empty()) {
+                continue;
+            }
             std::printf("| %s | %zu | %.1f | %.1f |\n", step, figures[step].samples.size(),
                         figures[step].median(), figures[step].worst());
         }

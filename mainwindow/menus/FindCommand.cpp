@@ -20,14 +20,21 @@ public:
 
 } // namespace
 
-void REELFIND(const MenuContext& context) {
+void REELFIND(const MenuContext& context, FindProgressWindow::Timing timing) {
     catalogue::FixedString<30> FINDSTRING(context.catalogue.FINDSTRING());
     std::uint8_t IGNORECASE = context.catalogue.IGNORECASE() ? 1 : 0;
     (void)secondary::FindDialog::run(context.window, FINDSTRING, IGNORECASE);
     // A blank text is kept too (the catalogue then finds nothing), so that the next dialog
     // opens empty after a cancel.
     const BusyCursor busy;
-    context.change([&] { (void)context.catalogue.find(FINDSTRING.text(), IGNORECASE == 1); });
+    FindProgressWindow progress(context.window, timing);
+    catalogue::FindProgress report;
+    report.every = timing.recordsPerReport;
+    report.report = [&progress](std::size_t done, std::size_t total) {
+        return progress.reached(done, total);
+    };
+    context.change(
+        [&] { (void)context.catalogue.find(FINDSTRING.text(), IGNORECASE == 1, report); });
 }
 
 } // namespace shv::mainwindow::menus

@@ -11,7 +11,7 @@
 //   P1.2  give every changed page its zone slot (moved or resized pages go to a temporary
 //         number, their slot is freed, a new slot is allocated; moved pages update their
 //         parent's child number or the header's root), then compact the zones
-//   P1.3  header: log start = log end = L, commit counter + 1, write error forgotten
+//   P1.3  header: log start = log end = L, commit counter + 1
 //   P1.4  write every changed page: below E_old into the log at log end (kept for phase 2),
 //         at or above E_old at its own address
 //   P1.5  write the new header into the log last; its log end already counts its 512 bytes
@@ -41,7 +41,9 @@
 //
 // A failed or short write in phase 1 drops every change of the file (the header is read again
 // at the next access) and returns the error; a failure in phase 2 leaves the complete log for
-// recovery and drops the in-memory state so that the next access repairs from disk.
+// recovery and drops the in-memory state, so that the next access reads through the log. Either
+// way the file then takes no more changes until it is closed (PhysicalFile.h); the first writer
+// of the next open repairs a pending log.
 #include "storage/container/PageImage.h"
 #include "storage/tree/CommitCounter.h"
 #include "storage/tree/PhysicalFile.h"
@@ -148,6 +150,10 @@ Status PhysicalFile::commitPhase1() {
     if (!allows(FileStep::kPhase1)) {
         return refuseStep(); // a commit outside write mode, or one over a finished phase 1
     }
+    if (writeError_ != 0) {
+        failCommit(); // a write failed before: the file takes no more changes
+        return Status::failure(writeError_);
+    }
     if (Status s = setLockLevel(commitLevel(share_)); !s) {
         return s;
     }
@@ -179,18 +185,17 @@ Status PhysicalFile::commitPhase1() {
     header_.logStart = static_cast<std::uint32_t>(logStart);
     header_.logEnd = header_.logStart;
     header_.commitCounter = committed_.commitCounter + 1;
-    writeError_ = 0;
     pendingHome_.clear();
+    writtenHome_.clear();
 
     // Below the old end a page goes to the log and is kept for phase 2; above it, home at once.
     // The writes go out together before the flush, neighbours joined (WriteRuns.h).
     PlannedWrites plan;
-    std::vector<std::vector<std::uint8_t>> homeImages; // alive until written
     auto writePage = [&](std::int32_t number, std::vector<std::uint8_t> image) {
         const std::uint64_t address = format::pageAddress(number);
         if (address >= oldEnd) {
-            homeImages.push_back(std::move(image));
-            plan.emplace_back(address, homeImages.back());
+            writtenHome_.emplace_back(number, std::move(image));
+            plan.emplace_back(address, writtenHome_.back().second);
         } else {
             const std::uint32_t logAt = header_.logEnd;
             header_.logEnd += static_cast<std::uint32_t>(image.size());
@@ -297,6 +302,7 @@ Status PhysicalFile::commitPhase2() {
         return s;
     }
     takeHeader(done);
+    keepWrittenPages();
     cache_.markAllClean();
     changedImages_.clear();
     pendingHome_.clear();
@@ -306,6 +312,19 @@ Status PhysicalFile::commitPhase2() {
     recoveryPending_ = false;
     unlockAllReaders();
     return take(FileStep::kLeavePhase1);
+}
+
+// Every page the commit wrote now has that image in the committed file: kept for the next
+// commit's placement, which would otherwise read many of them back.
+void PhysicalFile::keepWrittenPages() {
+    WrittenPages::Images images = std::move(writtenHome_);
+    writtenHome_.clear();
+    for (auto& [address, image] : pendingHome_) {
+        const auto number =
+            static_cast<std::int32_t>((address - format::kHeaderSize) / format::kUnitSize);
+        images.emplace_back(number, std::move(image));
+    }
+    lastWritten_.keep(committed_.commitCounter, std::move(images));
 }
 
 // Phase 1 failed at or after pointing offset 0 at its log: part of that header may have

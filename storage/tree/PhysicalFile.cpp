@@ -48,6 +48,13 @@ Status PhysicalFile::beginOperation(bool write) {
     if (write && !writable()) {
         return Status::failure(error::kAccessDenied);
     }
+    if (write && writeError_ != 0) {
+        return Status::failure(writeError_); // no more changes until the file is closed
+    }
+    return enterOperation(write);
+}
+
+Status PhysicalFile::enterOperation(bool write) {
     if (!write || inWriteMode()) {
         return take(write ? FileStep::kBeginWriting : FileStep::kBeginReading);
     }
@@ -242,12 +249,9 @@ Status PhysicalFile::refreshFromDisk() {
         disk.commitCounter <= committed_.commitCounter) {
         return Status::success(); // nobody committed since: the cache stays valid
     }
-    if (headerState_ == HeaderState::kUnread) {
-        // The failed commit that dropped the header has been dealt with.
-        writeError_ = 0;
-    }
     cache_.clear();
     logMap_.clear();
+    lastWritten_.clear();
     takeHeader(disk);
     headerState_ = HeaderState::kKept;
     recoveryPending_ = false;
@@ -522,6 +526,9 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
         // Pages of a pending log are read one by one through its map.
         return readBytes(sourceAddress(address), image, length, false);
     }
+    if (lastWritten_.take(number, length, committed_.commitCounter, image)) {
+        return Status::success();
+    }
     if (readAhead_.take(units, number, address, length, committed_.commitCounter, image)) {
         return Status::success();
     }
@@ -586,9 +593,11 @@ Status PhysicalFile::setLengthToLogicalEnd() {
     if (inTransaction_ || !writable() || damaged() || !written_) {
         return Status::success();
     }
+    // Also after a failed write: cutting the file to its committed end only gives back what
+    // the failed commit appended.
     const bool own = !inOperation();
     if (own) {
-        if (Status s = beginOperation(true); !s) {
+        if (Status s = enterOperation(true); !s) {
             return s;
         }
     }
@@ -679,6 +688,8 @@ void PhysicalFile::discardChanges() {
     header_ = committed_;
     zones_ = committedZones_;
     pendingHome_.clear();
+    writtenHome_.clear();
+    lastWritten_.clear();
     changed_ = false;
     treeCreated_ = false;
     if (state_ == FileState::kPhase1Done) {

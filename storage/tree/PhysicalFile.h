@@ -12,6 +12,7 @@
 #include "storage/tree/ReadAhead.h"
 #include "storage/tree/Recovery.h"
 #include "storage/tree/ShareMode.h"
+#include "storage/tree/WrittenPages.h"
 
 #include <array>
 #include <cstdint>
@@ -80,12 +81,20 @@ class PhysicalFileRegistry;
 //
 // Damage (markDamaged) ends the diagram: every later call reports it until the file is closed.
 //
-// A failed write or flush is remembered (writeError()): every later write and flush is skipped
-// with that error, so a commit stops at its first failing write and drops all changes of the
-// file (the log protocol keeps the file on disk as it was, or complete for recovery). The error
-// is forgotten only once the committed state has been read again from disk (the next
-// operation's refresh, which repairs a pending log first) and when the next commit starts; so a
-// retry after the disk has room again works from what is really on disk.
+// A failed write or flush sticks (writeError()): from then on until the physical file is
+// closed, which is when its last table lets go of it (PhysicalFileRegistry), the file takes
+// no more changes.
+//   - Every later write and flush is skipped with that error, so the commit that failed stops
+//     at its first failing write and drops all changes of the file; the log protocol keeps the
+//     file on disk as it was, or complete for recovery.
+//   - Every modifying operation is refused with that error when it begins, and a commit is
+//     refused with it (dropping its changes) however it was started.
+//   - Reading still works: the committed state is read again from disk (through a pending log
+//     when the failure came after the commit point). Closing still gives back the bytes that
+//     the failed commit appended beyond the committed end.
+// Nothing forgets the error: the disk that failed once is not trusted again by this open, and
+// a retry starts from a new open, which reads what is really on disk (and repairs a pending
+// log with its first modifying operation).
 class PhysicalFile final : public PageStore, public PageMover, private RecoveryTarget {
 public:
     PhysicalFile(PhysicalFileRegistry& registry, std::string path,
@@ -105,8 +114,9 @@ public:
     // pending commit log is recovered as a reader (read through the log map).
     Status open();
 
-    // An operation begins: a modifying one enters write mode (error 5 without write access;
-    // in shared mode the reader lock is left and the writer lock taken).
+    // An operation begins: a modifying one enters write mode (error 5 without write access,
+    // the remembered error after a failed write; in shared mode the reader lock is left and
+    // the writer lock taken).
     Status beginOperation(bool write);
     // The operation ends: commit when something changed (unless a transaction is open), leave
     // write mode, release the locks of the operation. The header is no longer fresh.
@@ -211,6 +221,7 @@ public:
 
 private:
     // RecoveryTarget: what the recovery of a pending log changes here (Recovery.h).
+    bool repairs() const override { return inWriteMode() && writeError_ == 0; }
     void dropPages() override;
     void takeRecoveredHeader(const FileHeader& header, const LogMap& map) override;
     void setRecoveryPending(bool pending) override { recoveryPending_ = pending; }
@@ -218,6 +229,8 @@ private:
     Status holdWriterForRepair(bool& taken) override;
     void releaseWriterAfterRepair(bool taken) override;
 
+    // beginOperation without its checks of damage, access and an earlier failed write.
+    Status enterOperation(bool write);
     Status readHeaderFromDisk(FileHeader& header, bool& newFile);
     Status refreshFromDisk();
     Status recover(const FileHeader& disk);
@@ -246,6 +259,7 @@ private:
     void leaveFresh();
     void unlockAllReaders();
     void failCommit();
+    void keepWrittenPages();
     void restoreCommittedHeader();
     Status writeFirstHeader();
 
@@ -290,8 +304,11 @@ private:
     bool placing_ = false; // phase 1 is placing pages: moves read ahead for the pages to come
     std::size_t pagesToPlace_ = 0; // about how many slots the placing commit gives
 
-    // Phase 1 leaves these for phase 2.
+    // Phase 1 leaves these for phase 2: the images for the log, to be written home, by
+    // address, and those written home at once, by page number.
     std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pendingHome_;
+    WrittenPages::Images writtenHome_;
+    WrittenPages lastWritten_; // what the last commit wrote, while nobody committed since
 };
 
 } // namespace shv::storage

@@ -7,10 +7,11 @@
 // tree with a marker entry (key 0xFF) belongs to a transaction over several files, which is
 // complete only when its control file no longer holds the transaction id.
 //
-// Complete: roll forward. A reader keeps the logged header and reads pages through the log
-// map; a writer copies every logged item home, flushes, then resets the log pointers with a
-// new commit count and flushes again. Incomplete: roll back. The header at offset 0 stands; a
-// writer resets its log pointers with a new commit count.
+// Complete: roll forward. A reader (or a writer whose earlier write failed) keeps the logged
+// header and reads pages through the log map; a writer copies every logged item home, flushes,
+// then resets the log pointers with a new commit count and flushes again. Incomplete: roll
+// back. The header at offset 0 stands; a writer resets its log pointers with a new commit
+// count.
 #include "storage/tree/Recovery.h"
 
 #include "storage/container/ByteOrder.h"
@@ -42,10 +43,10 @@ public:
         }
         target_.dropPages();
         if (complete) {
-            return file_.inWriteMode() ? rollForward(*logged, map) : readThrough(*logged, map);
+            return target_.repairs() ? rollForward(*logged, map) : readThrough(*logged, map);
         }
         target_.takeRecoveredHeader(disk, LogMap{});
-        if (!file_.inWriteMode()) {
+        if (!target_.repairs()) {
             target_.setRecoveryPending(true);
             return Status::success();
         }

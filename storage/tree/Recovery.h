@@ -17,6 +17,9 @@ class PhysicalFile;
 // physical file implements it privately and hands it only to its recovery.
 class RecoveryTarget {
 public:
+    // Whether the recovery repairs the log on disk: for a writer, unless a write of this open
+    // failed (the file takes no more changes; the first writer of the next open repairs).
+    virtual bool repairs() const = 0;
     // Drops every page held (they may belong to either side of the log).
     virtual void dropPages() = 0;
     // Takes `header` as the file's header, read through `map` (an empty map: read pages home).

@@ -343,5 +343,30 @@ TEST_F(OpenCatalogueFailingWrites, AFailedSaveOnLeavingTheRowKeepsTheEditedBookD
     EXPECT_EQ(catalogue.MOV().TITLE.text(), "Odes");
 }
 
+// A failed save reopens the catalogue file (which takes no changes after a failed write), so a
+// save retried while the disk is still full fails at its write again, and works once it has room.
+TEST_F(OpenCatalogueFailingWrites, ASaveRetriedOnAFullDiskFailsAgainThenWorks) {
+    open({book("Emma", "Jane Austen")});
+    catalogue.beginEdit();
+    catalogue.MOV().TITLE = "Emma (annotated)";
+    failNextWrites();
+    catalogue.save();
+    ASSERT_FALSE(observer.errors.empty());
+
+    observer.errors.clear();
+    catalogue.save();
+    EXPECT_FALSE(observer.errors.empty()) << "the write fails again";
+    EXPECT_TRUE(observer.warnings.empty()) << "the save itself could begin";
+    EXPECT_TRUE(catalogue.isOpen());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Emma (Jane Austen)"}));
+    EXPECT_EQ(catalogue.MOV().TITLE.text(), "Emma (annotated)");
+
+    faulty.clearFaults();
+    observer.errors.clear();
+    catalogue.save();
+    EXPECT_TRUE(observer.errors.empty());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Emma (annotated) (Jane Austen)"}));
+}
+
 } // namespace
 } // namespace shv::catalogue::test

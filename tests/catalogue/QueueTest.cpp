@@ -223,7 +223,7 @@ TEST(QueueTest, StableSortByAnotherField) {
 }
 
 // A sort gives the order sorted insertion gives, whatever the texts share: titles alike in
-// their first 16 bytes and differing later, equal ones (kept in list order), blanks and bytes
+// their first 16 or 32 bytes and differing later, equal ones (kept in list order), blanks and bytes
 // above 127 (unsigned), and a list with holes left by removed entries. Afterwards the list
 // works by position as before.
 TEST(QueueTest, SortGivesTheOrderOfSortedInsertion) {
@@ -240,7 +240,10 @@ TEST(QueueTest, SortGivesTheOrderOfSortedInsertion) {
                                             "Zz",
                                             "zz",
                                             "The Adventures of Tom Sawyer\x01",
-                                            "The Adventures of Tom Sawyer\xff"};
+                                            "The Adventures of Tom Sawyer\xff",
+                                            "The Adventures of Tom Sawyer, Det",
+                                            "The Adventures of Tom Sawyer, Detective",
+                                            "The Adventures of Tom Sawyer, Det\x01"};
     std::mt19937 random(2026);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
@@ -292,6 +295,53 @@ TEST(QueueTest, SortGivesTheOrderOfSortedInsertion) {
                 << "the first of the equal ones";
         }
     }
+}
+
+// A walk in list order, a lookup by one field (a binary search in a list known to be sorted by
+// it, a walk otherwise) and the exchange of two lists' entries.
+TEST(QueueTest, WalkLookupByOneFieldAndExchange) {
+    Queue<AllEntry> ALLQUEUE;
+    for (const char* title : {"Emma", "Dune", "Emma", "Beowulf", "Walden"}) {
+        addTitle(ALLQUEUE, title, static_cast<RecordPosition>(ALLQUEUE.records() + 1));
+    }
+    std::vector<std::string> walked;
+    ALLQUEUE.forEach([&walked](std::size_t position, const AllEntry& entry) {
+        walked.push_back(std::to_string(position) + entry.TITLEKEY.text());
+        return position < 4; // stops after the fourth
+    });
+    EXPECT_EQ(walked, (std::vector<std::string>{"1Beowulf", "2Dune", "3Emma", "4Emma"}));
+
+    struct Case {
+        const char* title;
+        std::size_t position;
+    };
+    const Case cases[] = {{"Beowulf", 1}, {"Emma", 3}, {"Walden", 5}, {"Zola", 0}, {"", 0}};
+    const auto lookUp = [&cases](const Queue<AllEntry>& queue) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.title);
+            EXPECT_EQ(queue.findFirst(&AllEntry::TITLEKEY, FixedString<180>(c.title)), c.position);
+        }
+    };
+    lookUp(ALLQUEUE); // sorted by title: a binary search
+    // The same list appended in another order (not known to be sorted), walked instead.
+    Queue<AllEntry> other;
+    for (const char* title : {"Walden", "Emma", "Dune", "Beowulf", "Emma"}) {
+        other.buffer() = AllEntry{};
+        other.buffer().TITLEKEY = title;
+        ASSERT_EQ(other.add(), QueueStatus::Ok);
+    }
+    EXPECT_EQ(other.findFirst(&AllEntry::TITLEKEY, FixedString<180>("Emma")), 2u);
+    EXPECT_EQ(other.findFirst(&AllEntry::STARKEY, FixedString<180>("")), 1u);
+
+    // The entries change places; each list keeps its own buffer.
+    ALLQUEUE.buffer().TITLEKEY = "in the buffer";
+    ALLQUEUE.swapEntries(other);
+    EXPECT_EQ(titles(ALLQUEUE),
+              (std::vector<std::string>{"Walden", "Emma", "Dune", "Beowulf", "Emma"}));
+    EXPECT_EQ(ALLQUEUE.buffer().TITLEKEY.text(), "in the buffer");
+    lookUp(other);
+    addTitle(other, "Dune", 9); // still known to be sorted: inserted after the equal one
+    EXPECT_EQ(other.pointer(), 3u);
 }
 
 // A sort by a number, or by several fields, is decided by the whole fields.

@@ -283,6 +283,109 @@ TEST_F(SecondaryCommandsWindow, TheLibrarianPageSavesAnEditMadeOnTheFindTab) {
     EXPECT_EQ(records[3].LOCATION.text(), "Shelf 3");
 }
 
+// A save while the find tab shows keeps the tab, its hits and the selected row, for each
+// command that saves there: the notes page, the librarian page, a new picture, the save of
+// the Book menu and a new book given a title and left for another row.
+TEST_F(SecondaryCommandsWindow, ASaveOnTheFindTabKeepsTheTabItsHitsAndTheSelectedRow) {
+    QImage cover(40, 30, QImage::Format_RGB32);
+    cover.fill(Qt::green);
+    const QString coverPath = QString::fromStdString(inWork("cover.png"));
+    ASSERT_TRUE(cover.save(coverPath));
+    const QStringList hits{"Emma (Jane Austen)", "Persuasion (Jane Austen)"};
+    struct Case {
+        const char* name;
+        std::function<void(WindowDriver&)> save;
+        QStringList rows;       // the find tab's list afterwards
+        QString selected;       // its selected row
+        const char* savedTitle; // the book saved, by its title
+        const char* location;   // the typed location it keeps, or none
+    };
+    const Case cases[] = {
+        {"the notes page",
+         [](WindowDriver& user) {
+             ModalWindow page([](QDialog& dialog) {
+                 auto* notes = dialog.findChild<QPlainTextEdit*>("?MOV:CONTENTS");
+                 ASSERT_NE(notes, nullptr);
+                 QTest::keyClicks(notes, "Bath.");
+                 pressOk(dialog);
+             });
+             user.click("?COMMENT");
+             ASSERT_TRUE(page.opened());
+         },
+         hits, "Persuasion (Jane Austen)", "Persuasion", "Shelf 3"},
+        {"the librarian page",
+         [](WindowDriver& user) {
+             ModalWindow page([](QDialog& dialog) {
+                 auto* lentTo = dialog.findChild<QLineEdit*>("?MOV:LENTTO");
+                 ASSERT_NE(lentTo, nullptr);
+                 QTest::keyClicks(lentTo, "Anne Elliot");
+                 pressOk(dialog);
+             });
+             user.click("?LIBRARYWINDOW");
+             ASSERT_TRUE(page.opened());
+         },
+         hits, "Persuasion (Jane Austen)", "Persuasion", "Shelf 3"},
+        {"a new picture",
+         [&coverPath](WindowDriver& user) {
+             platform::RecordingFileDialogPresenter dialogs;
+             dialogs.answer(coverPath);
+             user.click("?ADDBUTTON");
+             ASSERT_EQ(dialogs.requests().size(), 1u);
+         },
+         hits, "Persuasion (Jane Austen)", "Persuasion", "Shelf 3"},
+        {"the Book menu's save",
+         [this](WindowDriver&) {
+             ASSERT_TRUE(procedure().takeEntries());
+             procedure().perform([this] { procedure().catalogue().save(); });
+             WindowDriver::settle();
+         },
+         hits, "Persuasion (Jane Austen)", "Persuasion", "Shelf 3"},
+        {"a new book left for another row",
+         [](WindowDriver& user) {
+             user.click("?NEW");
+             user.type("?MOV:TITLE", "Sanditon");
+             user.clickRow(1);
+         },
+         {"Emma (Jane Austen)", "Persuasion (Jane Austen)", "Sanditon ()"},
+         "Emma (Jane Austen)",
+         "Sanditon",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowDriver user =
+            open({book("Emma", "Jane Austen", "Fiction"), book("Walden", "Thoreau", "Essays"),
+                  book("Persuasion", "Jane Austen", "Fiction")});
+        procedure().perform([this] { (void)procedure().catalogue().find("Austen", false); });
+        WindowDriver::settle();
+        user.clickRow(2);
+        ASSERT_EQ(user.selectedText(), QString("Persuasion (Jane Austen)"));
+        user.type("?MOV:LOCATION", "Shelf 3");
+        c.save(user);
+        WindowDriver::settle(); // a posted tab change would be delivered here
+        EXPECT_EQ(user.tabs(), (QStringList{"ALL", "Essays", "Fiction", "Has \"Austen\""}));
+        EXPECT_EQ(user.selectedTab(), 4);
+        EXPECT_EQ(user.rows(), c.rows);
+        EXPECT_EQ(user.selectedText(), c.selected);
+        EXPECT_EQ(user.entry("?MOV:TITLE") + " (Jane Austen)", c.selected);
+        EXPECT_FALSE(user.enabled("?UNDO")) << "held back while the find tab shows";
+
+        const auto records = recordsAfterEnd();
+        int live = 0;
+        for (const catalogue::BookRecord& record : records) {
+            if (record.DELETED == 0 && record.TITLE.text() == c.savedTitle) {
+                ++live;
+                if (c.location != nullptr) {
+                    EXPECT_EQ(record.LOCATION.text(), c.location);
+                }
+                EXPECT_TRUE(record.CATEGORY.isBlank() || record.CATEGORY.text() == "Fiction")
+                    << "the find tab's caption is no category";
+            }
+        }
+        EXPECT_EQ(live, 1) << "one live version of the saved book";
+    }
+}
+
 // An empty catalogue has no book to annotate: the user is told to add one and nothing is
 // written.
 TEST_F(SecondaryCommandsWindow, AnEmptyCatalogueAsksForABookFirst) {

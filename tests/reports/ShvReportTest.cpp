@@ -5,8 +5,9 @@
 #include "storage/driver/StorageSession.h"
 #include "storage/os/OsFile.h"
 #include "tests/catalogue/CatalogueFixture.h"
+#include "tests/tools/ToolProcess.h"
 
-#include <QProcess>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,29 +17,22 @@
 namespace shv::reports {
 namespace {
 
-struct ProcessResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using tool::test::runProgram;
+using tool::test::ToolRun;
 
-ProcessResult runProgram(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    ProcessResult result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+// A run that hangs fails the test instead of stopping the suite.
+const tool::test::RunLimits kLimits{std::chrono::seconds{60}, std::nullopt};
+
+ToolRun shv(const std::vector<std::string>& arguments) {
+    return tool::test::runShv(arguments, kLimits);
 }
 
-ProcessResult shv(const QStringList& arguments) {
-    return runProgram(QStringLiteral(SHV_TOOL_PATH), arguments);
+std::string joined(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) {
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return line;
 }
 
 class ShvReportTest : public ::testing::Test {
@@ -49,8 +43,8 @@ protected:
             GTEST_SKIP() << "poppler-utils is not installed (scripts/setup installs it)";
         }
         ASSERT_TRUE(folder.isValid());
-        catalogue = folder.filePath("Books.shv");
-        pdf = folder.filePath("out.pdf");
+        catalogue = folder.filePath("Books.shv").toStdString();
+        pdf = folder.filePath("out.pdf").toStdString();
     }
 
     // A catalogue on disk: the header record and `count` books "Book 001".."Book N" written in
@@ -59,7 +53,7 @@ protected:
         storage::StorageSession session(storage::os::realFileSystem());
         catalogue::BookRecord MOV;
         storage::DeclaredFile REELVARIUM;
-        catalogue::declareReelvarium(REELVARIUM, MOV, catalogue.toStdString());
+        catalogue::declareReelvarium(REELVARIUM, MOV, catalogue);
         ASSERT_TRUE(catalogue::createCatalogueFile(session.files(), REELVARIUM, MOV,
                                                    catalogue::test::kHeaderStamp)
                         .ok());
@@ -76,8 +70,8 @@ protected:
     }
 
     int pageCount() {
-        const ProcessResult info = runProgram("pdfinfo", {pdf});
-        for (const QString& line : info.out.split('\n')) {
+        const ToolRun info = runProgram("pdfinfo", {pdf}, kLimits);
+        for (const QString& line : QString::fromStdString(info.output).split('\n')) {
             if (line.startsWith("Pages:")) {
                 return line.mid(6).trimmed().toInt();
             }
@@ -86,10 +80,11 @@ protected:
     }
     // The words of one page, in reading order, one line of text per entry.
     QStringList pageLines(int page) {
-        const ProcessResult text = runProgram("pdftotext", {"-layout", "-f", QString::number(page),
-                                                            "-l", QString::number(page), pdf, "-"});
+        const ToolRun text = runProgram(
+            "pdftotext",
+            {"-layout", "-f", std::to_string(page), "-l", std::to_string(page), pdf, "-"}, kLimits);
         QStringList lines;
-        for (const QString& line : text.out.split('\n')) {
+        for (const QString& line : QString::fromStdString(text.output).split('\n')) {
             const QString simplified = line.simplified();
             if (!simplified.isEmpty()) {
                 lines.push_back(simplified);
@@ -99,15 +94,15 @@ protected:
     }
 
     QTemporaryDir folder;
-    QString catalogue;
-    QString pdf;
+    std::string catalogue;
+    std::string pdf;
 };
 
 TEST_F(ShvReportTest, TheTitleListingIsWrittenAsAPdfWithItsTextsInOrder) {
     writeCatalogue(70);
-    const ProcessResult result = shv({"report", catalogue, "TITLELISTING", "--pdf", pdf});
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_TRUE(result.out.contains("3 pages")) << result.out.toStdString();
+    const ToolRun result = shv({"report", catalogue, "TITLELISTING", "--pdf", pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.output.find("3 pages"), std::string::npos) << result.output;
     // 33 lines of 240 thousandths fit the body of 8000: 33, 33 and 4 books.
     ASSERT_EQ(pageCount(), 3);
     int book = 1;
@@ -128,9 +123,8 @@ TEST_F(ShvReportTest, TheTitleListingIsWrittenAsAPdfWithItsTextsInOrder) {
 
 TEST_F(ShvReportTest, PagesOutsideTheRangeAreNotWritten) {
     writeCatalogue(70);
-    ProcessResult result =
-        shv({"report", catalogue, "titlelisting", "--pages", "2-3", "--pdf", pdf});
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    ToolRun result = shv({"report", catalogue, "titlelisting", "--pages", "2-3", "--pdf", pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
     ASSERT_EQ(pageCount(), 2);
     EXPECT_EQ(pageLines(1).back(), "Page # 2");
     EXPECT_EQ(pageLines(1)[2], "Book 034 Writer 34");
@@ -142,43 +136,45 @@ TEST_F(ShvReportTest, PagesOutsideTheRangeAreNotWritten) {
     EXPECT_EQ(pageLines(1).back(), "Page # 3");
 
     // A range past the last page leaves nothing to write.
-    QFile::remove(pdf);
+    QFile::remove(QString::fromStdString(pdf));
     result = shv({"report", catalogue, "TITLELISTING", "--pages", "9-12", "--pdf", pdf});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.err.contains("no page in the range")) << result.err.toStdString();
-    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_NE(result.errors.find("no page in the range"), std::string::npos) << result.errors;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }
 
 TEST_F(ShvReportTest, MistakesAreRefusedWithTheUsageExitStatus) {
     writeCatalogue(3);
     struct Case {
-        QStringList arguments;
+        std::vector<std::string> arguments;
         const char* message;
     };
     const std::vector<Case> cases = {
-        {{"report", folder.filePath("Missing.shv"), "TITLELISTING", "--pdf", pdf}, "cannot open"},
+        {{"report", folder.filePath("Missing.shv").toStdString(), "TITLELISTING", "--pdf", pdf},
+         "cannot open"},
         {{"report", catalogue, "NOSUCHREPORT", "--pdf", pdf}, "no report named"},
         {{"report", catalogue, "TITLELISTING"}, "--pdf"},
         {{"report", catalogue, "TITLELISTING", "--pages", "0-2", "--pdf", pdf}, "--pages"},
         {{"report", catalogue, "TITLELISTING", "--pages", "3-2", "--pdf", pdf}, "--pages"},
         {{"report", catalogue, "TITLELISTING", "--pages", "x", "--pdf", pdf}, "--pages"},
         {{"report", catalogue}, "report"},
-        {{"report", catalogue, "TITLELISTING", "--pdf", folder.filePath("no/such/dir.pdf")},
+        {{"report", catalogue, "TITLELISTING", "--pdf",
+          folder.filePath("no/such/dir.pdf").toStdString()},
          "Cannot write"},
     };
     for (const Case& c : cases) {
-        const ProcessResult result = shv(c.arguments);
-        EXPECT_EQ(result.exitCode, 2) << c.arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.err.contains(c.message))
-            << c.arguments.join(' ').toStdString() << ": " << result.err.toStdString();
+        const ToolRun result = shv(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << joined(c.arguments);
+        EXPECT_NE(result.errors.find(c.message), std::string::npos)
+            << joined(c.arguments) << ": " << result.errors;
     }
-    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }
 
 TEST_F(ShvReportTest, ListNamesTheReports) {
-    const ProcessResult result = shv({"report", "--list"});
+    const ToolRun result = shv({"report", "--list"});
     ASSERT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.out.startsWith("TITLELISTING ")) << result.out.toStdString();
+    EXPECT_EQ(result.output.rfind("TITLELISTING ", 0), 0u) << result.output;
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace shv::tool {
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"force"}, {"table", true}, {"set", true, true}};
+constexpr OptionDeclaration kOptions[] = {{"force"}, {"table", true}, {"set", true, true}};
 
 catalogue::Result<ParsedArguments> parse(std::vector<std::string> arguments) {
     return parseArguments(arguments, kOptions, 1);

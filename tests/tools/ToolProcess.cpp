@@ -56,6 +56,11 @@ private:
 } // namespace
 
 ToolRun runShv(const std::vector<std::string>& arguments, const RunLimits& limits) {
+    return runProgram(SHV_TOOL_PATH, arguments, limits);
+}
+
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const RunLimits& limits) {
     using Clock = std::chrono::steady_clock;
     const std::optional<std::chrono::seconds> allowed = limits.allowed;
     const Clock::time_point deadline = Clock::now() + allowed.value_or(std::chrono::seconds{0});
@@ -74,7 +79,7 @@ ToolRun runShv(const std::vector<std::string>& arguments, const RunLimits& limit
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    std::vector<std::string> words{SHV_TOOL_PATH};
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
@@ -96,7 +101,7 @@ ToolRun runShv(const std::vector<std::string>& arguments, const RunLimits& limit
     int spawned = 0;
     {
         const FileSizeLimit sizeLimit(limits.fileSizeLimit);
-        spawned = posix_spawn(&pid, SHV_TOOL_PATH, &actions, &attributes, argv.data(), environ);
+        spawned = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -105,7 +110,7 @@ ToolRun runShv(const std::vector<std::string>& arguments, const RunLimits& limit
     if (spawned != 0) {
         close(out[0]);
         close(err[0]);
-        ADD_FAILURE() << "cannot start " << SHV_TOOL_PATH;
+        ADD_FAILURE() << "cannot start " << program;
         return run;
     }
     // Both pipes are drained together, so a large dump cannot block the child.

@@ -28,7 +28,11 @@ struct RunLimits {
     std::optional<std::uint64_t> fileSizeLimit;
 };
 
-// Runs shv with these arguments (no shell: every argument is passed as it stands).
+// Runs `program` (a path, or a name looked up in PATH) with these arguments (no shell: every
+// argument is passed as it stands).
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const RunLimits& limits = {});
+// Runs the shv program of this build.
 ToolRun runShv(const std::vector<std::string>& arguments, const RunLimits& limits = {});
 
 // A fresh directory for one test, removed with everything in it afterwards.

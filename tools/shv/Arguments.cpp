@@ -26,7 +26,7 @@ void ParsedArguments::addOption(std::string_view option, std::string value) {
 }
 
 Result<ParsedArguments> parseArguments(std::span<const std::string> arguments,
-                                       std::span<const OptionSpec> options,
+                                       std::span<const OptionDeclaration> options,
                                        std::size_t positionalCount) {
     using Parsed = Result<ParsedArguments>;
     ParsedArguments parsed;
@@ -47,19 +47,19 @@ Result<ParsedArguments> parseArguments(std::span<const std::string> arguments,
             inlineValue = std::string(name.substr(equals + 1));
             name = name.substr(0, equals);
         }
-        const OptionSpec* rule = nullptr;
-        for (const OptionSpec& candidate : options) {
+        const OptionDeclaration* declared = nullptr;
+        for (const OptionDeclaration& candidate : options) {
             if (candidate.name == name) {
-                rule = &candidate;
+                declared = &candidate;
             }
         }
-        if (rule == nullptr) {
+        if (declared == nullptr) {
             return Parsed::failure("unknown option '--" + std::string(name) + "'");
         }
-        if (!rule->repeatable && parsed.has(name)) {
+        if (!declared->repeatable && parsed.has(name)) {
             return Parsed::failure("option '--" + std::string(name) + "' is given twice");
         }
-        if (!rule->takesValue) {
+        if (!declared->takesValue) {
             if (inlineValue) {
                 return Parsed::failure("option '--" + std::string(name) + "' takes no value");
             }

@@ -14,7 +14,7 @@ namespace shv::tool {
 
 // An option a command accepts: "--force" (a flag) or "--table NAME" (with a value, also
 // written "--table=NAME"). A repeatable option ("--set") may be given any number of times.
-struct OptionSpec {
+struct OptionDeclaration {
     std::string_view name; // without the dashes
     bool takesValue = false;
     bool repeatable = false;
@@ -43,7 +43,7 @@ private:
 // unknown option, an option without its value, a non-repeatable option given twice, or a
 // wrong number of positional arguments. "--" ends the options; what follows is positional.
 catalogue::Result<ParsedArguments> parseArguments(std::span<const std::string> arguments,
-                                                  std::span<const OptionSpec> options,
+                                                  std::span<const OptionDeclaration> options,
                                                   std::size_t positionalCount);
 
 } // namespace shv::tool

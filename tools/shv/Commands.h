@@ -12,11 +12,11 @@ namespace shv::tool {
 
 // A command of the tool: its name, what it takes, one line on what it does, the options it
 // accepts and the function that runs it (returning the exit status).
-struct CommandSpec {
+struct CommandDeclaration {
     std::string_view name;
     std::string_view synopsis; // "FILE [--force]"
     std::string_view summary;
-    std::span<const OptionSpec> options;
+    std::span<const OptionDeclaration> options;
     int (*run)(const ParsedArguments& arguments, const Console& console);
     std::size_t positionalCount = 1; // the arguments it takes besides its options
     // An option that stands instead of the positional arguments ("report --list").
@@ -35,7 +35,7 @@ int runImport(const ParsedArguments& arguments, const Console& console);
 int runReport(const ParsedArguments& arguments, const Console& console);
 int runFind(const ParsedArguments& arguments, const Console& console);
 
-std::span<const CommandSpec> commands();
+std::span<const CommandDeclaration> commands();
 
 // The whole tool: the arguments after the program name, the exit status back.
 int runTool(std::span<const std::string> arguments, const Console& console);

@@ -1,13 +1,13 @@
 // shv create FILE [--force]: a new catalogue, made by the create steps of program start.
 #include "catalogue/BookRecord.h"
 #include "catalogue/CatalogueFile.h"
+#include "storage/Status.h"
 #include "tools/shv/CommandSupport.h"
 #include "tools/shv/Commands.h"
 #include "tools/shv/Engine.h"
 #include "tools/shv/ExitCode.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -101,8 +101,8 @@ int runCreate(const ParsedArguments& arguments, const Console& console) {
         if (moveError == EEXIST) {
             console.message(path + " already exists; give --force to replace it");
         } else {
-            console.message("cannot create " + path + ": " + std::strerror(moveError) + " (" +
-                            std::to_string(moveError) + ")");
+            console.message("cannot create " + path + ": " + storage::systemErrorText(moveError) +
+                            " (" + std::to_string(moveError) + ")");
         }
         return kExitUsage;
     }

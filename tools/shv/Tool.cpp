@@ -9,18 +9,18 @@ namespace shv::tool {
 
 namespace {
 
-constexpr OptionSpec kCreateOptions[] = {{"force"}};
-constexpr OptionSpec kDumpOptions[] = {{"table", true}};
-constexpr OptionSpec kAddOptions[] = {{"set", true, true}, {"deleted"}};
-constexpr OptionSpec kPutOptions[] = {{"id", true}, {"set", true, true}};
-constexpr OptionSpec kDeleteOptions[] = {{"id", true}};
-constexpr OptionSpec kBuildOptions[] = {{"key", true}, {"full"}};
-constexpr OptionSpec kFindOptions[] = {{"ignore-case"}};
-constexpr OptionSpec kReportOptions[] = {{"pages", true},  {"pdf", true},  {"list"},
-                                         {"sort", true},   {"from", true}, {"to", true},
-                                         {"fields", true}, {"notes"}};
+constexpr OptionDeclaration kCreateOptions[] = {{"force"}};
+constexpr OptionDeclaration kDumpOptions[] = {{"table", true}};
+constexpr OptionDeclaration kAddOptions[] = {{"set", true, true}, {"deleted"}};
+constexpr OptionDeclaration kPutOptions[] = {{"id", true}, {"set", true, true}};
+constexpr OptionDeclaration kDeleteOptions[] = {{"id", true}};
+constexpr OptionDeclaration kBuildOptions[] = {{"key", true}, {"full"}};
+constexpr OptionDeclaration kFindOptions[] = {{"ignore-case"}};
+constexpr OptionDeclaration kReportOptions[] = {{"pages", true},  {"pdf", true},  {"list"},
+                                                {"sort", true},   {"from", true}, {"to", true},
+                                                {"fields", true}, {"notes"}};
 
-constexpr std::array<CommandSpec, 11> kTable = {{
+constexpr std::array<CommandDeclaration, 11> kDeclarations = {{
     {"create", "FILE [--force]",
      "make a new catalogue holding only its header record (--force replaces a file)",
      kCreateOptions, runCreate},
@@ -71,7 +71,7 @@ void printUsage(std::FILE* out) {
                "\n"
                "Commands:\n",
                out);
-    for (const CommandSpec& command : kTable) {
+    for (const CommandDeclaration& command : kDeclarations) {
         std::fprintf(out, "  %s %s\n      %s\n", std::string(command.name).c_str(),
                      std::string(command.synopsis).c_str(), std::string(command.summary).c_str());
     }
@@ -88,7 +88,7 @@ void printUsage(std::FILE* out) {
                out);
 }
 
-void printCommandUsage(std::FILE* out, const CommandSpec& command) {
+void printCommandUsage(std::FILE* out, const CommandDeclaration& command) {
     std::fprintf(out, "Usage: shv %s %s\n  %s\n", std::string(command.name).c_str(),
                  std::string(command.synopsis).c_str(), std::string(command.summary).c_str());
 }
@@ -99,8 +99,8 @@ bool isHelp(std::string_view argument) {
 
 } // namespace
 
-std::span<const CommandSpec> commands() {
-    return kTable;
+std::span<const CommandDeclaration> commands() {
+    return kDeclarations;
 }
 
 int runTool(std::span<const std::string> arguments, const Console& console) {
@@ -117,7 +117,7 @@ int runTool(std::span<const std::string> arguments, const Console& console) {
         std::fprintf(console.out, "shv %s\n", SHV_VERSION);
         return kExitOk;
     }
-    for (const CommandSpec& command : kTable) {
+    for (const CommandDeclaration& command : kDeclarations) {
         if (command.name != name) {
             continue;
         }

@@ -5,8 +5,8 @@
 #include "storage/driver/StorageSession.h"
 #include "storage/os/OsFile.h"
 #include "tests/catalogue/CatalogueFixture.h"
+#include "tests/tools/ToolProcess.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,15 +14,11 @@
 namespace shv::reports {
 namespace {
 
-QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    if (exitCode != nullptr) {
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
+using tool::test::runShv;
+using tool::test::ToolRun;
+
+// A run that hangs fails the test instead of stopping the suite.
+const tool::test::RunLimits kLimits{std::chrono::seconds{60}, std::nullopt};
 
 class ShvCustomReportTest : public ::testing::Test {
 protected:
@@ -34,7 +30,7 @@ protected:
         storage::StorageSession session(storage::os::realFileSystem());
         catalogue::BookRecord MOV;
         storage::DeclaredFile REELVARIUM;
-        catalogue::declareReelvarium(REELVARIUM, MOV, catalogue.toStdString());
+        catalogue::declareReelvarium(REELVARIUM, MOV, catalogue);
         ASSERT_TRUE(catalogue::createCatalogueFile(session.files(), REELVARIUM, MOV,
                                                    catalogue::test::kHeaderStamp)
                         .ok());
@@ -51,7 +47,8 @@ protected:
     }
     QStringList pdfLines() {
         QStringList lines;
-        for (const QString& line : run("pdftotext", {"-layout", pdf, "-"}).split('\n')) {
+        const ToolRun text = tool::test::runProgram("pdftotext", {"-layout", pdf, "-"}, kLimits);
+        for (const QString& line : QString::fromStdString(text.output).split('\n')) {
             if (const QString simplified = line.simplified(); !simplified.isEmpty()) {
                 lines.push_back(simplified);
             }
@@ -60,40 +57,35 @@ protected:
     }
 
     QTemporaryDir folder;
-    QString catalogue = folder.filePath("Books.shv");
-    QString pdf = folder.filePath("out.pdf");
+    std::string catalogue = folder.filePath("Books.shv").toStdString();
+    std::string pdf = folder.filePath("out.pdf").toStdString();
 };
 
 TEST_F(ShvCustomReportTest, TheCustomReportTakesItsChoicesFromTheCommandLine) {
-    int exitCode = -1;
-    const QString output =
-        run(SHV_TOOL_PATH,
-            {"report", catalogue, "CUSTOMREPORT2", "--sort", "Author", "--from", "b", "--to", "c",
-             "--fields", "author,Title", "--notes", "--pdf", pdf},
-            &exitCode);
-    ASSERT_EQ(exitCode, 0) << output.toStdString();
+    const ToolRun run =
+        runShv({"report", catalogue, "CUSTOMREPORT2", "--sort", "Author", "--from", "b", "--to",
+                "c", "--fields", "author,Title", "--notes", "--pdf", pdf},
+               kLimits);
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_EQ(pdfLines(), (QStringList{"Shelvarium - Custom Report", "Title Fugues", "Author bach",
                                        "Notes:", "Notes on Fugues", "Title Poems", "Author Byron",
                                        "Notes:", "Notes on Poems", "Page # 1"}));
 
-    const QString refused =
-        run(SHV_TOOL_PATH,
-            {"report", catalogue, "CUSTOMREPORT2", "--fields", "title,colour", "--pdf", pdf},
-            &exitCode);
-    EXPECT_NE(exitCode, 0);
-    EXPECT_TRUE(refused.contains("no field named 'colour'")) << refused.toStdString();
+    const ToolRun refused = runShv(
+        {"report", catalogue, "CUSTOMREPORT2", "--fields", "title,colour", "--pdf", pdf}, kLimits);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE((refused.output + refused.errors).find("no field named 'colour'"), std::string::npos)
+        << refused.output << refused.errors;
 }
 
 TEST_F(ShvCustomReportTest, LabelSheetsAreListedAndRendered) {
-    const QString list = run(SHV_TOOL_PATH, {"report", "--list"});
+    const ToolRun list = runShv({"report", "--list"}, kLimits);
     for (const char* name : {"AVERY5160", "BUSINESSCARDS5371", "DISKETTE5196", "FILEFOLDER5066",
                              "NOTECARD5315", "RETURNADDRESS5167", "CUSTOMREPORT2"}) {
-        EXPECT_TRUE(list.contains(name)) << name;
+        EXPECT_NE((list.output + list.errors).find(name), std::string::npos) << name;
     }
-    int exitCode = -1;
-    const QString output =
-        run(SHV_TOOL_PATH, {"report", catalogue, "avery5160", "--pdf", pdf}, &exitCode);
-    ASSERT_EQ(exitCode, 0) << output.toStdString();
+    const ToolRun run = runShv({"report", catalogue, "avery5160", "--pdf", pdf}, kLimits);
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_EQ(pdfLines(), (QStringList{"Fugues Odes Poems", "bach Abel Byron", "Zulu", "Carter"}));
 }
 

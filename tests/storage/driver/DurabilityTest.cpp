@@ -18,7 +18,7 @@ TEST_F(DriverTest, CreatedTableAndCommittedRowsSurviveACrash) {
     EXPECT_EQ(walk(again, {Form::KeyOrder, kNameKey}), (std::vector<std::string>{"Ann"}));
 }
 
-TEST(FaultyDriverTest, FailedCommitReportsTheErrorAndKeepsTheCommittedState) {
+TEST(FaultyDriverTest, FailedCommitReportsTheErrorKeepsTheCommittedStateAndStopsChanges) {
     os::MemoryFileSystem memory;
     os::FaultyFileSystem faulty(memory);
     StorageSession session(faulty);
@@ -36,12 +36,21 @@ TEST(FaultyDriverTest, FailedCommitReportsTheErrorAndKeepsTheCommittedState) {
     EXPECT_EQ(files.lastError().ERRORCODE(), kNoSpace);
     faulty.clearFaults();
 
-    // Not damaged: the table goes on, without the row whose commit failed.
+    // Not damaged: the table reads on, without the row whose commit failed.
     std::uint32_t count = 0;
     ASSERT_EQ(files.records(t.file, kFileOrder, count).error, 0);
     EXPECT_EQ(count, 1u);
     ASSERT_EQ(files.records(t.file, kNameKey, count).error, 0);
     EXPECT_EQ(count, 1u);
+    // But it takes no more changes, though the disk has room again, until it is reopened.
+    const std::size_t writes = faulty.calls(os::FaultyCall::kWrite);
+    t.person("Cid", "Oslo", 20);
+    EXPECT_EQ(files.add(t.file).error, kNoSpace);
+    EXPECT_EQ(faulty.calls(os::FaultyCall::kWrite), writes) << "nothing is written";
+    ASSERT_EQ(files.records(t.file, kFileOrder, count).error, 0);
+    EXPECT_EQ(count, 1u);
+    ASSERT_EQ(files.close(t.file).error, 0);
+    ASSERT_EQ(files.open(t.file, kCatalogueMode).error, 0);
     t.person("Cid", "Oslo", 20);
     ASSERT_EQ(files.add(t.file).error, 0);
     ASSERT_EQ(files.close(t.file).error, 0);

@@ -169,11 +169,11 @@ TEST_F(PhysicalFileTest, PageCacheTrimsCleanPagesOnly) {
 // The write error rule: the first failing write of a commit stops every later write and flush
 // of it (none reaches the system), the commit reports that error and drops its changes, and the
 // file stays as committed; the next operation reads the file again and a retry succeeds.
-TEST_F(PhysicalFileTest, AFailedWriteSkipsTheRestOfTheCommitAndARetryStartsFromTheDisk) {
+TEST_F(PhysicalFileTest, AFailedWriteSkipsTheRestOfTheCommitAndTheFileUntilItIsReopened) {
     os::FaultyFileSystem faulty(fs);
-    PhysicalFileRegistry faultyRegistry(faulty);
+    auto faultyRegistry = std::make_unique<PhysicalFileRegistry>(faulty);
     PhysicalFile* file = nullptr;
-    ASSERT_TRUE(faultyRegistry.acquire("/cat.shv", denyWrite(), true, file).ok());
+    ASSERT_TRUE(faultyRegistry->acquire("/cat.shv", denyWrite(), true, file).ok());
     ASSERT_TRUE(applyChanges(*file, {{"a", "one"}}).ok());
     Model many;
     for (int i = 0; i < 300; ++i) {
@@ -181,6 +181,7 @@ TEST_F(PhysicalFileTest, AFailedWriteSkipsTheRestOfTheCommitAndARetryStartsFromT
     }
     constexpr int kNoSpace = 28;
     for (const auto kind : {os::FaultyCall::kWrite, os::FaultyCall::kFlush}) {
+        SCOPED_TRACE(kind == os::FaultyCall::kWrite ? "a write fails" : "a flush fails");
         const std::size_t writes = faulty.calls(os::FaultyCall::kWrite);
         const std::size_t flushes = faulty.calls(os::FaultyCall::kFlush);
         faulty.failCall(kind, faulty.calls(kind) + 1, kNoSpace); // that one call only
@@ -191,15 +192,71 @@ TEST_F(PhysicalFileTest, AFailedWriteSkipsTheRestOfTheCommitAndARetryStartsFromT
         }
         EXPECT_EQ(faulty.calls(os::FaultyCall::kFlush), flushes + (kind == os::FaultyCall::kFlush))
             << "flushes after it";
+        EXPECT_EQ(readAll(*file), (Model{{"a", "one"}})) << "reading still works";
+
+        // The fault is gone, yet the open file takes no more changes and writes nothing.
+        EXPECT_EQ(applyChanges(*file, {{"b", "two"}}).error, kNoSpace);
+        EXPECT_EQ(file->writeError(), kNoSpace);
+        EXPECT_EQ(faulty.calls(os::FaultyCall::kWrite), writes + 1);
+        EXPECT_EQ(readAll(*file), (Model{{"a", "one"}}));
+
+        // Closed and opened again, it works from the file as the last commit left it.
+        ASSERT_TRUE(faultyRegistry->release(file).ok());
+        faultyRegistry = std::make_unique<PhysicalFileRegistry>(faulty);
+        ASSERT_TRUE(faultyRegistry->acquire("/cat.shv", denyWrite(), false, file).ok());
+        EXPECT_EQ(file->writeError(), 0);
         EXPECT_EQ(readAll(*file), (Model{{"a", "one"}}));
     }
     ASSERT_TRUE(applyChanges(*file, many).ok());
     many["a"] = "one";
     EXPECT_EQ(readAll(*file), many);
-    ASSERT_TRUE(faultyRegistry.release(file).ok());
+    ASSERT_TRUE(faultyRegistry->release(file).ok());
     PhysicalFile* again = open();
     EXPECT_EQ(readAll(*again), many);
     expectSoundFile(*again);
+}
+
+// A flush that fails at each point of the commit: the open file then refuses every change,
+// also a second table's on the same path, until its last user lets go of it; the next open
+// finds the file as it was (failure before the commit point) or complete (after it).
+TEST_F(PhysicalFileTest, AfterAFailedFlushTheFileIsAsItWasOrCompleteOnceReopened) {
+    constexpr int kNoSpace = 28;
+    // The flushes of a commit: log written, header pointed at it, pages home, log reset.
+    for (std::size_t flush = 1; flush <= 4; ++flush) {
+        SCOPED_TRACE("flush " + std::to_string(flush) + " of the commit fails");
+        const bool complete = flush >= 3;
+        os::MemoryFileSystem memory;
+        os::FaultyFileSystem faulty(memory);
+        auto engine = std::make_unique<PhysicalFileRegistry>(faulty);
+        PhysicalFile* file = nullptr;
+        PhysicalFile* second = nullptr;
+        ASSERT_TRUE(engine->acquire("/cat.shv", denyWrite(), true, file).ok());
+        ASSERT_TRUE(applyChanges(*file, {{"a", "one"}}).ok());
+        ASSERT_TRUE(engine->acquire("/cat.shv", denyWrite(), false, second).ok());
+        ASSERT_EQ(second, file) << "one physical file for both";
+
+        faulty.failCall(os::FaultyCall::kFlush, faulty.calls(os::FaultyCall::kFlush) + flush,
+                        kNoSpace);
+        EXPECT_EQ(applyChanges(*file, {{"a", "two"}}).error, kNoSpace);
+        faulty.clearFaults();
+        const Model after{{"a", complete ? "two" : "one"}};
+        EXPECT_EQ(readAll(*file), after);
+        EXPECT_EQ(applyChanges(*file, {{"b", "three"}}).error, kNoSpace);
+
+        // One user letting go does not close it: the other still gets the error.
+        ASSERT_TRUE(engine->release(file).ok());
+        EXPECT_EQ(applyChanges(*second, {{"b", "three"}}).error, kNoSpace);
+        (void)engine->release(second);
+
+        engine = std::make_unique<PhysicalFileRegistry>(faulty);
+        ASSERT_TRUE(engine->acquire("/cat.shv", denyWrite(), false, file).ok());
+        EXPECT_EQ(readAll(*file), after);
+        ASSERT_TRUE(applyChanges(*file, {{"b", "three"}}).ok());
+        Model expected = after;
+        expected["b"] = "three";
+        EXPECT_EQ(readAll(*file), expected);
+        expectSoundFile(*file);
+    }
 }
 
 TEST_F(PhysicalFileTest, ADamagedFileRefusesWorkAndCloseDropsItsChanges) {
