@@ -24,7 +24,8 @@ std::vector<platform::ControlDeclaration> progressLayout(ProgressWindow::Kind ki
             .flags(platform::RightAligned),
     };
     if (kind == ProgressWindow::Kind::Import) {
-        layout.push_back(ControlRow(ControlKind::Progress, "?PROGRESS", 3, {4, 28, 99, 9}));
+        layout.push_back(
+            ControlRow(ControlKind::Progress, "?PROGRESS", 3, {4, 28, 99, 9}).spoken("Share done"));
         layout.push_back(
             ControlRow(ControlKind::Button, "?CANCEL", 4, {37, 42, 33, 14}).text("&Cancel"));
     }

@@ -316,6 +316,26 @@ TEST_F(OpenCatalogueFindTest, ASaveOnTheFindTabKeepsTheTabItsHitsAndTheSelectedR
     }
 }
 
+// Delete on the find tab takes the book out of the hits and leaves the others; deleting the
+// last hit removes the find tab (by the posted tab change) and shows ALL, with no error.
+TEST_F(OpenCatalogueFindTest, DeleteOnTheFindTabTakesOutOnlyThatHit) {
+    ASSERT_EQ(catalogue.find("pond", true), 2u);
+    catalogue.rowChange(2); // Walden
+    catalogue.deleteBook();
+    EXPECT_EQ(listed(), std::vector<std::string>{"Pond Life ()"});
+    EXPECT_EQ(tabs().back(), "Has \"pond\"");
+    EXPECT_EQ(displayedTitle(), "Pond Life");
+    EXPECT_EQ(observer.postedTabChanges, 0);
+
+    catalogue.deleteBook();
+    EXPECT_EQ(observer.postedTabChanges, 1);
+    deliverPostedEvents();
+    EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Essays", "Novels", "SF", "Science"}));
+    EXPECT_EQ(catalogue.CURRENTTEXT(), "ALL");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Dune (Herbert)", "Ulysses (Joyce)"}));
+    EXPECT_TRUE(observer.errors.empty()) << observer.errors.front().caption;
+}
+
 // A book added on the find tab belongs to no category: the find tab's caption is none.
 TEST_F(OpenCatalogueFindTest, ABookAddedOnTheFindTabGetsNoCategory) {
     ASSERT_EQ(catalogue.find("pond", true), 2u);

@@ -27,8 +27,9 @@ std::unique_ptr<QWidget> makeImportInProgress(SceneContext& context) {
     auto* progress = new ProgressWindow(&window, ProgressWindow::Kind::Import);
     progress->start();
     QTest::qWait(ProgressWindow::kSliceMilliseconds + 10);
-    progress->showCount(48213); // a slice later, the count and the share of the text are shown
-    progress->showShare(45);
+    progress->showCount(48213); // a slice later, the count is shown
+    QTest::qWait(ProgressWindow::kSliceMilliseconds + 10);
+    progress->showShare(45); // and a slice after that the share of the text read
     QTest::qWait(50);
 
     QPixmap picture = window.grab();

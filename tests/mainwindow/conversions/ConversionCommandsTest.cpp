@@ -491,6 +491,7 @@ TEST(ProgressWindow, TheImportsBarShowsTheShareOfEachStage) {
     progress.start();
     auto* bar = progress.findChild<QProgressBar*>("?PROGRESS");
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->accessibleName(), QString("Share done"));
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 100);
     progress.showCount(10);
