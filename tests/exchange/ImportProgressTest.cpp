@@ -2,6 +2,8 @@
 // built), and a cancel at any point, the key build included, which leaves no half-made
 // catalogue table behind.
 #include "ConversionFixture.h"
+#include "storage/check/TableChecker.h"
+#include "storage/tree/IntegrityChecker.h"
 
 #include <algorithm>
 #include <functional>
@@ -21,6 +23,20 @@ std::string bookLines(int books) {
                 std::to_string(n % 7) + "\",\"Author " + std::to_string(n % 13) + "\"\r\n";
     }
     return text;
+}
+
+// The physical check and the table check of the file at `path` find nothing wrong.
+void expectSound(storage::os::FileSystem& fileSystem, const std::string& path) {
+    storage::StorageSession session(fileSystem);
+    storage::PhysicalFile* file = nullptr;
+    const auto readOnly = storage::os::OpenMode::of(storage::os::OpenMode::kReadOnly,
+                                                    storage::os::OpenMode::kDenyNone);
+    ASSERT_EQ(session.registry().acquire(path, readOnly, false, file).error, 0) << path;
+    const storage::CheckReport physical = storage::checkFile(*file);
+    EXPECT_TRUE(physical.ok()) << (physical.ok() ? "" : physical.problems.front());
+    const storage::TableCheckReport tables = storage::checkTables(*file);
+    EXPECT_TRUE(tables.ok()) << (tables.ok() ? "" : tables.problems.front());
+    (void)session.registry().release(file);
 }
 
 class ImportProgressTest : public ::testing::Test {
@@ -114,6 +130,7 @@ TEST_F(ImportProgressTest, ACancelAtAnyPointLeavesNoHalfMadeCatalogueTable) {
             EXPECT_EQ(fileSystem.contents("/books/list.csv"), source);
             if (otherTable) {
                 // The other table is whole, and the book table is gone from the file.
+                expectSound(fileSystem, target);
                 const std::vector<BookRecord> kept = readCatalogue(fileSystem, target + "\\!KEEP");
                 ASSERT_EQ(kept.size(), 2u);
                 EXPECT_EQ(kept[1].TITLE.trimmed(), "Kept");
@@ -131,6 +148,7 @@ TEST_F(ImportProgressTest, ACancelAtAnyPointLeavesNoHalfMadeCatalogueTable) {
             Watch again;
             ASSERT_TRUE(importWith(watching(again)).ok());
             EXPECT_EQ(readCatalogue(fileSystem, target).size(), kBooks + 1u);
+            expectSound(fileSystem, target);
         }
     }
 }
