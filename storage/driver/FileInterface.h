@@ -88,6 +88,10 @@ public:
     Status lock(DeclaredFile& file, std::optional<int> seconds = std::nullopt);
     Status unlock(DeclaredFile& file);
 
+    // The file system the driver of `file` works on (none for an unknown driver or one without
+    // files of its own).
+    os::FileSystem* fileSystemOf(const DeclaredFile& file);
+
     // The outcome of the last operation (ERRORCODE, ERROR, ERRORFILE, FILEERRORCODE,
     // FILEERROR).
     const LastError& lastError() const { return lastError_; }
