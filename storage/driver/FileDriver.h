@@ -109,6 +109,9 @@ public:
     // when a driver may keep its changes and locks a while longer. The defaults do nothing.
     virtual Status keyUsable(DeclaredFile& file, int key);
     virtual Status settle(DeclaredFile& file, bool defer);
+    // Whether the open table's file takes no more changes since a write to it failed, until it
+    // is closed (a query of the file's state, no operation). The default: never.
+    virtual bool writesStopped(const DeclaredFile& file);
     // The table's name while open (path, and \!NAME unless UNNAMED).
     virtual std::string fullName(const DeclaredFile& file);
     // The same name written into `name`, whose storage is reused: the file interface records

@@ -90,6 +90,11 @@ Status FileInterface::run(Operation operation, DeclaredFile& file, int key, cons
     return result;
 }
 
+bool FileInterface::writesStopped(const DeclaredFile& file) {
+    FileDriver* driver = driverFor(file);
+    return driver != nullptr && file.state.has(statebit::kOpen) && driver->writesStopped(file);
+}
+
 void FileInterface::markOpened(DeclaredFile& file, os::OpenMode mode) {
     if (mode.writable()) {
         file.state.set(statebit::kWrite);
