@@ -117,6 +117,9 @@ public:
     // The same name written into `name`, whose storage is reused: the file interface records
     // it after every operation, which should cost no allocation.
     virtual void fullNameInto(const DeclaredFile& file, std::string& name);
+    // The file system the driver reaches its files through, for work beside its own (a file
+    // made under another name, then moved into place); none by default.
+    virtual os::FileSystem* fileSystem() { return nullptr; }
 };
 
 } // namespace shv::storage

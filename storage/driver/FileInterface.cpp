@@ -35,6 +35,11 @@ FileDriver* FileInterface::driverFor(const DeclaredFile& file) {
     return it == drivers_.end() ? nullptr : it->second;
 }
 
+os::FileSystem* FileInterface::fileSystemOf(const DeclaredFile& file) {
+    FileDriver* driver = driverFor(file);
+    return driver == nullptr ? nullptr : driver->fileSystem();
+}
+
 Status FileInterface::run(Operation operation, DeclaredFile& file, int key, const Body& body) {
     FileDriver* driver = driverFor(file);
     Status result;

@@ -77,6 +77,7 @@ public:
     bool writesStopped(const DeclaredFile& file) override;
     std::string fullName(const DeclaredFile& file) override;
     void fullNameInto(const DeclaredFile& file, std::string& name) override;
+    os::FileSystem* fileSystem() override { return &registry_.fileSystem(); }
 
     PhysicalFileRegistry& registry() { return registry_; }
     // The collation new tables store and tables without a collation entry use.
