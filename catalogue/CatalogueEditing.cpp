@@ -9,8 +9,6 @@ namespace shv::catalogue {
 
 namespace {
 
-namespace error = storage::error;
-
 constexpr std::uint8_t kUndoAdd = 1;
 constexpr std::uint8_t kUndoAddOther = 2; // treated like an add, never made
 constexpr std::uint8_t kUndoSave = 3;
@@ -32,8 +30,9 @@ void OpenCatalogue::beginEdit() {
 void OpenCatalogue::ADDRECORD() {
     MOV_.DELETED = 1;
     stampCreated(MOV_, stamp());
-    if (!files_.add(REELVARIUM_).ok()) {
-        check("Can't Add Book");
+    if (const OperationError failed = commitChange([this] { return files_.add(REELVARIUM_); });
+        failed.failed()) {
+        check("Can't Add Book", failed);
         return;
     }
     PENDINGADD_ = tablePosition();
@@ -102,7 +101,15 @@ void OpenCatalogue::deleteBook() {
     if (lists_.ALLQUEUE.records() == 0 || getRecord(CURRENTPOINTER_).error != 0) {
         return; // no book is displayed: nothing to delete
     }
-    // The displayed book is the table's current row again; the buffer keeps what is shown.
+    // The displayed book is the table's current row again; the buffer keeps what is shown. A
+    // delete that fails changes nothing: the book stays listed and shown, without undo entry.
+    MOV_.DELETED = 1;
+    if (const OperationError failed = commitChange([this] { return files_.put(REELVARIUM_); });
+        failed.failed()) {
+        check("Can't Delete Book", failed);
+        MOV_.DELETED = 0;
+        return;
+    }
     lists_.UNDO = UndoEntry{};
     lists_.UNDO.ACTION = kUndoDelete;
     lists_.UNDO.POINTER = CURRENTPOINTER_;
@@ -110,9 +117,6 @@ void OpenCatalogue::deleteBook() {
     lists_.UNDO.KEYTYPE = CURRENTKEYTYPE_;
     appendUndo();
     removeFromLists(CURRENTPOINTER_);
-    MOV_.DELETED = 1;
-    files_.put(REELVARIUM_);
-    check("Can't Delete Book");
     setUndoCommands(true);
     if (selectedRow_ == 0 || selectedRow_ > ACT_.records()) {
         selectedRow_ = ACT_.records();
@@ -172,18 +176,19 @@ void OpenCatalogue::restoreAfterFailedSave(RecordPosition displayed) {
     notify(change::kList | change::kSelection);
 }
 
-// A catalogue file whose write failed takes no more changes until it is closed, so that a disk
-// that failed is not written again before the file is read afresh: the table is closed and
-// opened again, and the next save works from what is on disk. A damaged table (error 90) is
-// left as it is, refusing work until the user closes it.
-void OpenCatalogue::reopenAfterFailedCommit(const storage::Status& failure) {
-    if (failure.error == error::kFileSystemError || !isOpen()) {
-        return;
+// A save whose commit reported a failure may still have taken place: when the flush right
+// after its log was pointed at fails, the disk may hold the new state (PhysicalFile.h). The
+// file, read afresh, tells: the displayed version marked deleted means the whole save is on
+// disk, and the saved version is read back into the buffer, as after a save that worked.
+// Restoring instead would leave two live versions of the book once the user saves again.
+bool OpenCatalogue::saveTookPlace(RecordPosition displayed, RecordPosition saved) {
+    if (files_.transactionActive()) {
+        (void)files_.rollback();
     }
-    (void)closeTable();
-    check("Can't Close Shelvarium");
-    (void)openTable();
-    check("Can't Open Shelvarium");
+    if (!isOpen() || !getRecord(displayed).ok() || MOV_.DELETED == 0) {
+        return false;
+    }
+    return getRecord(saved).ok() && MOV_.DELETED == 0;
 }
 
 bool OpenCatalogue::SAVERECORD() {
@@ -238,10 +243,10 @@ bool OpenCatalogue::SAVERECORD() {
         return false;
     }
     const RecordPosition saved = tablePosition();
-    if (const storage::Status committed = files_.commit(); !committed.ok()) {
-        check("Can't Save Book");
+    if (const OperationError failed = commitChange([this] { return files_.commit(); });
+        failed.failed() && !saveTookPlace(displayed, saved)) {
+        check("Can't Save Book", failed);
         restoreAfterFailedSave(displayed);
-        reopenAfterFailedCommit(committed);
         return false;
     }
     (void)catalogue::INSERTQUEUE(lists_, MOV_, saved, LISTBYSTARS_);
@@ -283,14 +288,17 @@ void OpenCatalogue::DELETEPENDINGADD() {
         return;
     }
     const bool inTransaction = beginTransaction();
-    if (getRecord(PENDINGADD_).ok()) {
-        removeFromLists(PENDINGADD_);
-        files_.deleteRow(REELVARIUM_);
-    } else {
-        removeFromLists(PENDINGADD_);
-    }
-    if (inTransaction && !files_.commit().ok() && files_.transactionActive()) {
-        (void)files_.rollback(); // the pending record stays and the next load purges it
+    const bool stored = getRecord(PENDINGADD_).ok();
+    removeFromLists(PENDINGADD_);
+    // Without the transaction the delete commits itself. A failed commit leaves the pending
+    // record, which the next load purges.
+    (void)commitChange([&] {
+        const storage::Status deleted =
+            stored ? files_.deleteRow(REELVARIUM_) : storage::Status::success();
+        return inTransaction ? files_.commit() : deleted;
+    });
+    if (files_.transactionActive()) {
+        (void)files_.rollback();
     }
     PENDINGADD_ = 0;
     setNewCommands(true);
@@ -357,7 +365,12 @@ void OpenCatalogue::undo() {
             }
             if (written) {
                 MOV_.DELETED = 0;
-                written = files_.put(REELVARIUM_).ok() && files_.commit().ok();
+                written = files_.put(REELVARIUM_).ok();
+            }
+            if (written) {
+                const OperationError failed = commitChange([this] { return files_.commit(); });
+                check("Can't Put Undo Save Record", failed);
+                written = !failed.failed();
             }
             if (!written) {
                 if (files_.transactionActive()) {
@@ -378,8 +391,10 @@ void OpenCatalogue::undo() {
                 return;
             }
             MOV_.DELETED = 0;
-            if (!files_.put(REELVARIUM_).ok()) {
-                check("Can't Put Undo Save Record");
+            if (const OperationError failed =
+                    commitChange([this] { return files_.put(REELVARIUM_); });
+                failed.failed()) {
+                check("Can't Put Undo Save Record", failed);
                 return;
             }
             restoreRows();

@@ -80,6 +80,7 @@ LoadOutcome OpenCatalogue::OPENREELVARIUM() {
         loadedFile_ = REELVARIUMFILE_;
     }
     LoadOutcome outcome = loadCatalogue(files_, REELVARIUM_, MOV_, lists_, ACT_);
+    reopenIfWritesStopped(); // after the commit of the purge
     for (const CheckedError& failed : outcome.errors) {
         if (observer_ != nullptr) {
             observer_->errorReported(failed);

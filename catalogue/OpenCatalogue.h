@@ -193,7 +193,12 @@ private:
     void restoreRows();
     void reselect();
     void restoreAfterFailedSave(RecordPosition displayed);
-    void reopenAfterFailedCommit(const storage::Status& failure);
+    bool saveTookPlace(RecordPosition displayed, RecordPosition saved);
+    // Every change of the catalogue file: `change` runs one write that commits (a row write
+    // outside a transaction, or a transaction's commit) and ends with the operation whose error
+    // is returned (none when it worked). Then reopenIfWritesStopped.
+    OperationError commitChange(const std::function<storage::Status()>& change);
+    void reopenIfWritesStopped();
 
     // Helpers.
     int fieldNumberOfTab(std::size_t position) const { return static_cast<int>(position) + 46; }

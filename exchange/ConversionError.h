@@ -16,7 +16,7 @@ struct ConversionError {
     std::string text;           // "File Not Found"
     std::string file;           // the file the error happened on
     std::string_view operation; // "OPEN", "CREATE", "NEXT", "APPEND", "FLUSH", "BUILD", "CLOSE",
-                                // "REMOVE"
+                                // "RENAME" (the new catalogue into its place)
     int fileErrorCode = 0;      // for error 90: the engine's status number
     // Where the source went wrong, when the conversion can tell ("the value 123456789 in line
     // 3, column 3 does not fit its field"); empty otherwise.

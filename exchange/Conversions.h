@@ -23,7 +23,7 @@ struct ConversionEvents {
     // records are copied, after `building` the share of the keys built.
     std::function<void(std::uint32_t percent)> showShare;
     // FROMCSV: asked before each record and at each step of the key build; true ends the
-    // import, and the catalogue table it was making is removed again.
+    // import, and the catalogue it was making goes again (an existing one stays as it was).
     std::function<bool()> cancelRequested;
     std::function<void()> closeWindow; // the progress window goes
 };
@@ -51,9 +51,11 @@ struct ConversionResult {
 //   on Linux and macOS write them;
 // - the FLUSH and the CLOSE of the file being written are examined (they write what the
 //   buffers still hold), and so is the BUILD of a new catalogue's keys;
-// - FROMCSV reports how far it is and can be cancelled, also while it builds the keys (a
-//   cancel removes the half-made catalogue table, so none is left without its keys), and it
-//   stamps a line that carries no stamps as a book saved from the window is stamped.
+// - FROMCSV reports how far it is and can be cancelled, also while it builds the keys, and it
+//   stamps a line that carries no stamps as a book saved from the window is stamped;
+// - FROMCSV makes the new catalogue under a name of its own and puts it in the target's place
+//   only at the end (ReplacedCatalogue.h): a cancel, a failed operation or a crash leaves no
+//   half-made catalogue and an existing one untouched.
 // What both conversions hold: the file interface, the window's events, the two record buffers
 // and declarations, the file names, the count and the error that ended the run.
 class Conversion {
@@ -98,8 +100,12 @@ public:
     explicit FROMCSV(storage::FileInterface& files, ConversionEvents events = {})
         : Conversion(files, std::move(events)) {}
 
-    // Makes the catalogue TARGETNAME (an existing book table in it is replaced by an empty one)
-    // from every line of the comma-delimited file SOURCENAME, then builds its keys.
+    // Makes the catalogue TARGETNAME from every line of the comma-delimited file SOURCENAME,
+    // then builds its keys. The catalogue is made in a new file beside TARGETNAME, which
+    // replaces an existing TARGETNAME only when every line is in and every key built; until
+    // then, and after a cancel or any failure, an existing file stays as it was. A TARGETNAME
+    // that holds other tables beside the book table is refused (5), as is one that cannot be
+    // opened for writing.
     ConversionResult run(const std::string& SOURCENAME, const std::string& TARGETNAME);
 
     // Makes `header` the new catalogue's first record, its header record, ahead of the lines of
@@ -113,6 +119,8 @@ public:
 private:
     // After a failed NEXT: where the value stands that does not fit its field, if that was it.
     void describeMisfit();
+    // Steps 6 and 7: every line of the text appended, then the keys built.
+    void copyLines();
     // The end of the text: what is left written, then every key built with its progress shown.
     void buildCatalogue();
     bool cancelRequested();
@@ -122,6 +130,7 @@ private:
 
     std::optional<catalogue::BookRecord> header_;
     std::function<catalogue::LocalStamp()> clock_ = catalogue::localNow;
+    bool built_ = false; // every line is in and every key built
 };
 
 } // namespace shv::exchange

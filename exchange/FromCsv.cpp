@@ -7,6 +7,7 @@
 #include "exchange/CsvDriver.h"
 #include "exchange/CsvFirstLine.h"
 #include "exchange/ExchangeDeclarations.h"
+#include "exchange/ReplacedCatalogue.h"
 
 #include <algorithm>
 #include <map>
@@ -78,6 +79,7 @@ void FROMCSV::buildCatalogue() {
         return;
     }
     if (CHECKERROR("BUILD") == 0) {
+        built_ = true;
         showShare(100);
     }
 }
@@ -95,68 +97,29 @@ void FROMCSV::describeMisfit() {
 ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& TARGETNAME) {
     // 1. Clear the records.
     start();
+    built_ = false;
     // 3. The names (the dialog of step 2 is the caller's).
     CSVFILE = SOURCENAME;
     REEL1FILE = TARGETNAME;
     declareReelCsv(REELCSV, CSV, CSVFILE, false);
     declareReelvarium1(REELVARIUM1, IN, REEL1FILE, true);
 
-    // 4. and 5. Open the text file, start at its first byte, replace the catalogue table.
+    // 4. and 5. Open the text file, start at its first byte, make the catalogue table. It is
+    // made in a new file beside the target, which takes the target's place only once the
+    // import has ended well: a cancel, a failure or a crash on the way leaves an existing
+    // catalogue exactly as it was.
+    ReplacedCatalogue made(files_);
     files_.open(REELCSV, kConversionOpenMode);
     if (CHECKERROR("OPEN") == 0) {
         matchLineEnds(files_, REELCSV);
         files_.set(REELCSV);
-        // Replacing a large book table entry by entry takes seconds in which nothing else can
-        // run; a file that holds no other table goes at once as a whole. What cannot be removed
-        // (no such file or table, a file that is no catalogue) is left to CREATE, which
-        // replaces the table or reports why it cannot.
-        files_.remove(REELVARIUM1);
-        files_.create(REELVARIUM1);
-        if (CHECKERROR("CREATE") == 0) {
-            files_.open(REELVARIUM1, kConversionOpenMode);
-            if (CHECKERROR("OPEN") == 0) {
-                // 6. Defer the commits; the comma-delimited driver has no streaming (80).
-                files_.stream(REELVARIUM1);
-                files_.stream(REELCSV);
-                show();
-                // A header record of its own first, when the caller keeps the first line as
-                // a book.
-                if (header_) {
-                    IN = *header_;
-                    files_.append(REELVARIUM1);
-                    (void)CHECKERROR("APPEND");
-                }
-                // 7. The loop.
-                while (error_.ok() && !cancelRequested()) {
-                    const Status read = files_.next(REELCSV);
-                    if (read.error == error::kRecordNotAvailable) {
-                        buildCatalogue();
-                        break;
-                    }
-                    if (!read.ok()) {
-                        (void)CHECKERROR("NEXT"); // an unreadable source ends the loop
-                        describeMisfit();
-                        break;
-                    }
-                    // APPEND leaves the keys to the BUILD at the end.
-                    ASSIGNRECORD(CSV, IN);
-                    // A spreadsheet's file lacks the list texts (or has them blank): without
-                    // them the book would be listed as a blank row.
-                    catalogue::fillBlankKeys(IN);
-                    // A book without stamps (a spreadsheet's line) enters the catalogue now,
-                    // stamped as a save of a new book from the window stamps it. Stamps the
-                    // line carries travel as stored, and a record without a title (the header
-                    // record, or one the next load purges) stays exactly as the line gives it.
-                    if (!IN.TITLE.isBlank() && !catalogue::hasStamps(IN)) {
-                        catalogue::stampSavedNewBook(IN, clock_());
-                    }
-                    files_.append(REELVARIUM1);
-                    if (CHECKERROR("APPEND") != 0) {
-                        break;
-                    }
-                    ++COUNT;
-                    showCount();
-                    showReadShare();
+        if (made.begin(TARGETNAME, error_)) {
+            declareReelvarium1(REELVARIUM1, IN, made.madeName(), true);
+            files_.create(REELVARIUM1);
+            if (CHECKERROR("CREATE") == 0) {
+                files_.open(REELVARIUM1, kConversionOpenMode);
+                if (CHECKERROR("OPEN") == 0) {
+                    copyLines();
                 }
             }
         }
@@ -168,15 +131,63 @@ ConversionResult FROMCSV::run(const std::string& SOURCENAME, const std::string& 
         (void)CHECKERROR("CLOSE");
     }
     files_.close(REELCSV);
-    // A cancelled import leaves nothing half-made: the catalogue table goes again (the file
-    // with it when it holds no other table).
-    if (cancelled_ && written) {
-        files_.remove(REELVARIUM1);
-        (void)CHECKERROR("REMOVE");
+    // The failures of the new file are the target's to the user.
+    if (!made.madePath().empty() && error_.file.starts_with(made.madePath())) {
+        error_.file = REEL1FILE;
+    }
+    if (built_ && !cancelled_ && error_.ok()) {
+        (void)made.takePlace(error_);
+    } else {
+        made.discard();
     }
     // 10.
     closeWindow();
     return finish();
+}
+
+void FROMCSV::copyLines() {
+    // 6. Defer the commits; the comma-delimited driver has no streaming (80).
+    files_.stream(REELVARIUM1);
+    files_.stream(REELCSV);
+    show();
+    // A header record of its own first, when the caller keeps the first line as a book.
+    if (header_) {
+        IN = *header_;
+        files_.append(REELVARIUM1);
+        (void)CHECKERROR("APPEND");
+    }
+    // 7. The loop.
+    while (error_.ok() && !cancelRequested()) {
+        const Status read = files_.next(REELCSV);
+        if (read.error == error::kRecordNotAvailable) {
+            buildCatalogue();
+            break;
+        }
+        if (!read.ok()) {
+            (void)CHECKERROR("NEXT"); // an unreadable source ends the loop
+            describeMisfit();
+            break;
+        }
+        // APPEND leaves the keys to the BUILD at the end.
+        ASSIGNRECORD(CSV, IN);
+        // A spreadsheet's file lacks the list texts (or has them blank): without them the book
+        // would be listed as a blank row.
+        catalogue::fillBlankKeys(IN);
+        // A book without stamps (a spreadsheet's line) enters the catalogue now, stamped as a
+        // save of a new book from the window stamps it. Stamps the line carries travel as
+        // stored, and a record without a title (the header record, or one the next load
+        // purges) stays exactly as the line gives it.
+        if (!IN.TITLE.isBlank() && !catalogue::hasStamps(IN)) {
+            catalogue::stampSavedNewBook(IN, clock_());
+        }
+        files_.append(REELVARIUM1);
+        if (CHECKERROR("APPEND") != 0) {
+            break;
+        }
+        ++COUNT;
+        showCount();
+        showReadShare();
+    }
 }
 
 } // namespace shv::exchange

@@ -271,6 +271,11 @@ Status FileDriver::settle(DeclaredFile& file, bool defer) {
     return Status::success();
 }
 
+bool FileDriver::writesStopped(const DeclaredFile& file) {
+    (void)file;
+    return false;
+}
+
 std::string FileDriver::fullName(const DeclaredFile& file) {
     return file.openName.empty() ? file.name : file.openName;
 }

@@ -109,11 +109,17 @@ public:
     // when a driver may keep its changes and locks a while longer. The defaults do nothing.
     virtual Status keyUsable(DeclaredFile& file, int key);
     virtual Status settle(DeclaredFile& file, bool defer);
+    // Whether the open table's file takes no more changes since a write to it failed, until it
+    // is closed (a query of the file's state, no operation). The default: never.
+    virtual bool writesStopped(const DeclaredFile& file);
     // The table's name while open (path, and \!NAME unless UNNAMED).
     virtual std::string fullName(const DeclaredFile& file);
     // The same name written into `name`, whose storage is reused: the file interface records
     // it after every operation, which should cost no allocation.
     virtual void fullNameInto(const DeclaredFile& file, std::string& name);
+    // The file system the driver reaches its files through, for work beside its own (a file
+    // made under another name, then moved into place); none by default.
+    virtual os::FileSystem* fileSystem() { return nullptr; }
 };
 
 } // namespace shv::storage

@@ -35,6 +35,11 @@ FileDriver* FileInterface::driverFor(const DeclaredFile& file) {
     return it == drivers_.end() ? nullptr : it->second;
 }
 
+os::FileSystem* FileInterface::fileSystemOf(const DeclaredFile& file) {
+    FileDriver* driver = driverFor(file);
+    return driver == nullptr ? nullptr : driver->fileSystem();
+}
+
 Status FileInterface::run(Operation operation, DeclaredFile& file, int key, const Body& body) {
     FileDriver* driver = driverFor(file);
     Status result;
@@ -83,6 +88,11 @@ Status FileInterface::run(Operation operation, DeclaredFile& file, int key, cons
         lastError_.record(result, file.name);
     }
     return result;
+}
+
+bool FileInterface::writesStopped(const DeclaredFile& file) {
+    FileDriver* driver = driverFor(file);
+    return driver != nullptr && file.state.has(statebit::kOpen) && driver->writesStopped(file);
 }
 
 void FileInterface::markOpened(DeclaredFile& file, os::OpenMode mode) {

@@ -88,6 +88,13 @@ public:
     Status lock(DeclaredFile& file, std::optional<int> seconds = std::nullopt);
     Status unlock(DeclaredFile& file);
 
+    // The file system the driver of `file` works on (none for an unknown driver or one without
+    // files of its own).
+    os::FileSystem* fileSystemOf(const DeclaredFile& file);
+    // Whether an open table's file takes no more changes since a write to it failed (until the
+    // file is closed; PhysicalFile.h). A query: no operation runs and the last error stays.
+    bool writesStopped(const DeclaredFile& file);
+
     // The outcome of the last operation (ERRORCODE, ERROR, ERRORFILE, FILEERRORCODE,
     // FILEERROR).
     const LastError& lastError() const { return lastError_; }

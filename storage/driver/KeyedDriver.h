@@ -74,8 +74,10 @@ public:
 
     Status keyUsable(DeclaredFile& file, int key) override;
     Status settle(DeclaredFile& file, bool defer) override;
+    bool writesStopped(const DeclaredFile& file) override;
     std::string fullName(const DeclaredFile& file) override;
     void fullNameInto(const DeclaredFile& file, std::string& name) override;
+    os::FileSystem* fileSystem() override { return &registry_.fileSystem(); }
 
     PhysicalFileRegistry& registry() { return registry_; }
     // The collation new tables store and tables without a collation entry use.

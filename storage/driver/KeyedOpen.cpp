@@ -231,6 +231,11 @@ const std::string& keyedName(const DeclaredFile& file) {
 
 } // namespace
 
+bool KeyedDriver::writesStopped(const DeclaredFile& file) {
+    const auto* table = dynamic_cast<const KeyedTable*>(file.driverTable.get());
+    return table != nullptr && table->file != nullptr && table->file->writeError() != 0;
+}
+
 std::string KeyedDriver::fullName(const DeclaredFile& file) {
     return keyedName(file);
 }

@@ -25,25 +25,13 @@ constexpr int kNameAttempts = 100;
 constexpr std::string_view kNamePrefix = "shv-sort-";
 constexpr std::string_view kNameSuffix = ".run";
 
-// A name no other sorter, in this process or another, is using. It starts with the number of
-// the process that owns it, so that the files of a process that died (a build that was killed)
-// can be told from those of a live one: "shv-sort-PID-TAG-N.run".
-std::string uniqueName() {
-    static std::atomic<std::uint64_t> counter{0};
-    static const std::uint64_t processTag = [] {
-        std::random_device device;
-        return (std::uint64_t{device()} << 32) ^ device();
-    }();
-    return std::string(kNamePrefix) + std::to_string(::getpid()) + "-" +
-           std::to_string(processTag) + "-" + std::to_string(++counter) + std::string(kNameSuffix);
-}
-
-// The owner's process number in a run file's name; none for any other name.
-std::optional<pid_t> ownerOf(std::string_view name) {
-    if (!name.starts_with(kNamePrefix) || !name.ends_with(kNameSuffix)) {
+// The owner's process number in the name of a process's file; none for any other name.
+std::optional<pid_t> ownerOf(std::string_view name, std::string_view prefix,
+                             std::string_view suffix) {
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) {
         return std::nullopt;
     }
-    name.remove_prefix(kNamePrefix.size());
+    name.remove_prefix(prefix.size());
     long long pid = 0;
     const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), pid);
     if (failed != std::errc{} || end == name.data() || *end != '-' || pid <= 0 ||
@@ -61,13 +49,28 @@ bool processGone(pid_t pid) {
 
 } // namespace
 
+std::string processFileName(std::string_view prefix, std::string_view suffix) {
+    static std::atomic<std::uint64_t> counter{0};
+    static const std::uint64_t processTag = [] {
+        std::random_device device;
+        return (std::uint64_t{device()} << 32) ^ device();
+    }();
+    return std::string(prefix) + std::to_string(::getpid()) + "-" + std::to_string(processTag) +
+           "-" + std::to_string(++counter) + std::string(suffix);
+}
+
 std::size_t removeLeftoverRunFiles(const std::filesystem::path& directory) {
+    return removeLeftoverFiles(directory, kNamePrefix, kNameSuffix);
+}
+
+std::size_t removeLeftoverFiles(const std::filesystem::path& directory, std::string_view prefix,
+                                std::string_view suffix) {
     std::size_t removed = 0;
     std::error_code failed;
     for (std::filesystem::directory_iterator it(directory, failed), end; !failed && it != end;
          it.increment(failed)) {
         const std::string name = it->path().filename().string();
-        const std::optional<pid_t> owner = ownerOf(name);
+        const std::optional<pid_t> owner = ownerOf(name, prefix, suffix);
         if (!owner || *owner == ::getpid() || !processGone(*owner)) {
             continue;
         }
@@ -146,7 +149,7 @@ Status RunFile::create(os::FileSystem& fileSystem, const std::filesystem::path& 
     constexpr os::OpenMode kMode =
         os::OpenMode::of(os::OpenMode::kReadWrite, os::OpenMode::kDenyAll);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string path = (directory / uniqueName()).string();
+        const std::string path = (directory / processFileName(kNamePrefix, kNameSuffix)).string();
         // Names carry the process and a random tag; one that exists all the same belongs to
         // somebody else and is never emptied.
         if (fileSystem.exists(path)) {

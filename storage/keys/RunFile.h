@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shv::storage {
@@ -66,6 +67,16 @@ private:
 // names stay. Returns how many went. Listing a directory is no call of the engine's file system
 // layer (no engine file needs it), so this sweep asks the system directly.
 std::size_t removeLeftoverRunFiles(const std::filesystem::path& directory);
+
+// A name no other file of this kind, in this process or another, is using:
+// "PREFIX" PID "-" TAG "-" N "SUFFIX". It starts with the number of the process that owns it,
+// so that the files of a process that died can be told from those of a live one; the random
+// tag of the process keeps it apart from an earlier process of the same number.
+std::string processFileName(std::string_view prefix, std::string_view suffix);
+// Removes the files named by processFileName with this prefix and suffix in `directory` that
+// processes which no longer exist left behind, as removeLeftoverRunFiles does for the runs.
+std::size_t removeLeftoverFiles(const std::filesystem::path& directory, std::string_view prefix,
+                                std::string_view suffix);
 
 // The error an I/O failure of a temporary file reports: 2 for a missing directory, 5 for a
 // refused access, the system's own error number otherwise (disk full included), and 90 when the

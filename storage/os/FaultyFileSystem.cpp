@@ -180,6 +180,11 @@ int FaultyFileSystem::copy(const std::string& from, const std::string& to) {
     return refused != 0 ? refused : inner_.copy(from, to);
 }
 
+int FaultyFileSystem::replace(const std::string& from, const std::string& to) {
+    int refused = refusal(FaultyCall::kNameChange);
+    return refused != 0 ? refused : inner_.replace(from, to);
+}
+
 bool FaultyFileSystem::exists(const std::string& path) {
     return !stopped() && inner_.exists(path);
 }

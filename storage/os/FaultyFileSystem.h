@@ -18,7 +18,7 @@ enum class FaultyCall : std::uint8_t {
     kLock,       // OsFile::tryLock
     kUnlock,     // OsFile::unlock
     kOpen,       // FileSystem::open, create, openOrCreate, createScratch
-    kNameChange, // FileSystem::remove, removeScratch, rename, copy
+    kNameChange, // FileSystem::remove, removeScratch, rename, copy, replace
     kAny,        // every call above, counted together
 };
 
@@ -65,6 +65,7 @@ public:
     int removeScratch(const std::string& path) override;
     int rename(const std::string& from, const std::string& to) override;
     int copy(const std::string& from, const std::string& to) override;
+    int replace(const std::string& from, const std::string& to) override;
     bool exists(const std::string& path) override;
     bool isDirectory(const std::string& path) override;
     std::string fullPath(const std::string& path) override;

@@ -163,6 +163,31 @@ int MemoryFileSystem::rename(const std::string& from, const std::string& to) {
     return 0;
 }
 
+int MemoryFileSystem::replace(const std::string& from, const std::string& to) {
+    std::lock_guard guard(state_->mutex);
+    const std::string source = state_->normalise(from);
+    const std::string target = state_->normalise(to);
+    if (source.empty() || target.empty()) {
+        return error::kInvalidFilename;
+    }
+    auto found = state_->files.find(source);
+    auto replaced = state_->files.find(target);
+    if (found == state_->files.end() || replaced == state_->files.end()) {
+        return error::kFileNotFound;
+    }
+    if (source == target) {
+        return 0;
+    }
+    if (!found->second->opens.empty() || !replaced->second->opens.empty()) {
+        return error::kAccessDenied;
+    }
+    std::shared_ptr<MemoryInode> inode = found->second;
+    inode->readOnly = replaced->second->readOnly;
+    state_->files.erase(found);
+    state_->files[target] = std::move(inode);
+    return 0;
+}
+
 int MemoryFileSystem::copy(const std::string& from, const std::string& to) {
     {
         std::lock_guard guard(state_->mutex);

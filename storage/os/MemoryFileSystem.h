@@ -44,6 +44,7 @@ public:
     int remove(const std::string& path) override;
     int rename(const std::string& from, const std::string& to) override;
     int copy(const std::string& from, const std::string& to) override;
+    int replace(const std::string& from, const std::string& to) override;
     bool exists(const std::string& path) override;
     bool isDirectory(const std::string& path) override;
     std::string fullPath(const std::string& path) override;

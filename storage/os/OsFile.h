@@ -83,6 +83,8 @@ constexpr std::uint64_t kMaxLockEnd = std::uint64_t{1} << 62;
 // Error number for arguments no file could satisfy (an offset beyond 2^63, a lock range of 0
 // bytes, an open mode with undefined access or sharing bits).
 constexpr int kInvalidArgument = 22;
+// Error number of a call the file system does not offer.
+constexpr int kNotImplemented = 38;
 
 // Everything the engine asks of the operating system's file system. Tests substitute their
 // own implementation (in memory, failing, cutting writes short, losing unflushed writes).
@@ -110,6 +112,17 @@ public:
     // file onto itself does nothing and succeeds.
     virtual int rename(const std::string& from, const std::string& to) = 0;
     virtual int copy(const std::string& from, const std::string& to) = 0;
+    // Puts the file `from` in the place of the existing file `to` in one step: at no moment is
+    // there no file of that name, and a crash leaves either the old file or the new one. The
+    // new file takes the permission bits of the one it replaces. Both must be on one file
+    // system (the system's own error otherwise); fails with 5 while either is open anywhere,
+    // with 2 when either is missing. Durable (file and directory) when this returns. The
+    // fallback here cannot do it in one step and refuses (38, not implemented).
+    virtual int replace(const std::string& from, const std::string& to) {
+        (void)from;
+        (void)to;
+        return kNotImplemented;
+    }
     // True for any existing directory entry, a directory included.
     virtual bool exists(const std::string& path) = 0;
     // The absolute, normalised form of a path: the identity of a physical file in a process.

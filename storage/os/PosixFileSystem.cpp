@@ -316,6 +316,32 @@ int PosixFileSystem::rename(const std::string& from, const std::string& to) {
     return fromDirectory == directoryOf(to) ? 0 : syncDirectory(fromDirectory);
 }
 
+int PosixFileSystem::replace(const std::string& from, const std::string& to) {
+    if (!validPath(from) || !validPath(to)) {
+        return error::kInvalidFilename;
+    }
+    int result = whileNotOpen(to, [&] {
+        return whileNotOpen(from, [&] {
+            struct stat replaced {};
+            if (::stat(to.c_str(), &replaced) != 0) {
+                return errno;
+            }
+            if (::chmod(from.c_str(), replaced.st_mode & 07777) != 0) {
+                return errno;
+            }
+            return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+        });
+    });
+    if (result != 0) {
+        return result == error::kAccessDenied ? result : pathError(result);
+    }
+    if (int synced = syncDirectory(directoryOf(to))) {
+        return synced;
+    }
+    const std::string fromDirectory = directoryOf(from);
+    return fromDirectory == directoryOf(to) ? 0 : syncDirectory(fromDirectory);
+}
+
 int PosixFileSystem::copy(const std::string& from, const std::string& to) {
     if (!validPath(from) || !validPath(to)) {
         return error::kInvalidFilename;

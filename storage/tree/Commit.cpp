@@ -40,10 +40,11 @@
 // outcomes.
 //
 // A failed or short write in phase 1 drops every change of the file (the header is read again
-// at the next access) and returns the error; a failure in phase 2 leaves the complete log for
-// recovery and drops the in-memory state, so that the next access reads through the log. Either
-// way the file then takes no more changes until it is closed (PhysicalFile.h); the first writer
-// of the next open repairs a pending log.
+// at the next access) and returns the error. A failed write or flush in phase 2 leaves the
+// complete log for recovery and drops the in-memory state, so that the next access reads
+// through the log; the commit reports success, as its changes are durable. Either way the file
+// then takes no more changes until it is closed (PhysicalFile.h); the first writer of the next
+// open repairs a pending log.
 #include "storage/container/PageImage.h"
 #include "storage/tree/CommitCounter.h"
 #include "storage/tree/PhysicalFile.h"
@@ -297,9 +298,13 @@ Status PhysicalFile::commitPhase2() {
         s = flush();
     }
     if (!s) {
-        // The log on disk is complete: leave it to recovery at the next access.
+        // Past the commit point the log on disk is complete and pointed at: readers read
+        // through it and the first writer of the next open copies it home, so the changes are
+        // durable and the commit has taken place. The in-memory state goes (the next access
+        // reads through the log); a failed write or flush still sticks, but is no failure of
+        // this commit. Anything else (the header not read back) is reported as it is.
         failCommit();
-        return s;
+        return writeError_ != 0 ? Status::success() : s;
     }
     takeHeader(done);
     keepWrittenPages();

@@ -87,6 +87,16 @@ class PhysicalFileRegistry;
 //   - Every later write and flush is skipped with that error, so the commit that failed stops
 //     at its first failing write and drops all changes of the file; the log protocol keeps the
 //     file on disk as it was, or complete for recovery.
+//   - What the commit answers depends on where it failed. Before its commit point (phase 1 up
+//     to the flush after the header at offset 0 was pointed at the complete log) it reports
+//     the error and the file on disk is as it was. After it, in phase 2 (the pages home, the
+//     header reset, their flushes), it reports success: the changes are durable, since
+//     readers read through the log and the first writer of the next open completes it; only
+//     the write error stays.
+//   - One case stays open: the flush right after phase 1 wrote that header fails. The disk
+//     may or may not hold the header (the commit then writes the committed header back, past
+//     the error, which may fail as well). The commit reports the failure, and after the
+//     reopen its changes may be there or not: a caller that must know reads the file again.
 //   - Every modifying operation is refused with that error when it begins, and a commit is
 //     refused with it (dropping its changes) however it was started.
 //   - Reading still works: the committed state is read again from disk (through a pending log

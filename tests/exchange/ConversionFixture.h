@@ -9,8 +9,10 @@
 #include "exchange/Conversions.h"
 #include "exchange/CsvDeclaration.h"
 #include "exchange/CsvDriver.h"
+#include "storage/check/TableChecker.h"
 #include "storage/driver/StorageSession.h"
 #include "storage/os/MemoryFileSystem.h"
+#include "storage/tree/IntegrityChecker.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -151,6 +153,30 @@ inline std::vector<std::string> csvLines(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// A spreadsheet's text: a line of column names, then one line per book.
+inline std::string bookLines(int books) {
+    std::string text = "\"Title\",\"Bought\",\"Price\"\r\n";
+    for (int n = 1; n <= books; ++n) {
+        text += "\"Book " + std::to_string(n) + "\",\"\",1.50,\"\",\"\",\"Category " +
+                std::to_string(n % 7) + "\",\"Author " + std::to_string(n % 13) + "\"\r\n";
+    }
+    return text;
+}
+
+// The physical check and the table check of the file at `path` find nothing wrong.
+inline void expectSound(storage::os::FileSystem& fileSystem, const std::string& path) {
+    storage::StorageSession session(fileSystem);
+    storage::PhysicalFile* file = nullptr;
+    const auto readOnly = storage::os::OpenMode::of(storage::os::OpenMode::kReadOnly,
+                                                    storage::os::OpenMode::kDenyNone);
+    ASSERT_EQ(session.registry().acquire(path, readOnly, false, file).error, 0) << path;
+    const storage::CheckReport physical = storage::checkFile(*file);
+    EXPECT_TRUE(physical.ok()) << (physical.ok() ? "" : physical.problems.front());
+    const storage::TableCheckReport tables = storage::checkTables(*file);
+    EXPECT_TRUE(tables.ok()) << (tables.ok() ? "" : tables.problems.front());
+    (void)session.registry().release(file);
 }
 
 } // namespace shv::exchange::test

@@ -211,14 +211,21 @@ TEST_F(ConversionTest, ANumberThatDoesNotFitItsFieldEndsTheImportAtItsLineAndCol
         EXPECT_EQ(result.error.detail, c.detail);
         EXPECT_EQ(result.error.message(), "Error: Invalid Data File\n" + c.detail);
         EXPECT_EQ(result.COUNT, 2u);
-        // Only the records before it are stored: no record holds a zero or wrapped value.
-        const std::vector<BookRecord> rows = readCatalogue(fileSystem, "/books/list.SHV");
-        ASSERT_EQ(rows.size(), 2u) << c.detail;
-        EXPECT_EQ(rows[0].BUYPRICE.get()->toText(), "99999.99");
-        EXPECT_EQ(rows[0].VALUE.get()->toText(), "-99999.99");
-        EXPECT_EQ(rows[0].CREATEDDATE(), 2147483647);
-        EXPECT_EQ(rows[1].CONTENTS.trimmed(), "two\r\nlines");
+        // An import that did not end well makes no catalogue, not one of the lines before it.
+        EXPECT_FALSE(fileSystem.exists("/books/list.SHV")) << c.detail;
     }
+    // The lines that fit, without the bad one, import whole: no value is zero or wrapped.
+    const std::string good = exchangeLine("Fine", "99999.99", "-99999.99", "2147483647");
+    std::string notes = good;
+    notes.replace(notes.size() - 2, 2, ",\"\",\"\",\"\",\"\",0,\"two\r\nlines\"\r\n");
+    putText("/books/list.csv", good + notes);
+    ASSERT_TRUE(importFrom("/books/list.csv", "/books/list.SHV").ok());
+    const std::vector<BookRecord> rows = readCatalogue(fileSystem, "/books/list.SHV");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].BUYPRICE.get()->toText(), "99999.99");
+    EXPECT_EQ(rows[0].VALUE.get()->toText(), "-99999.99");
+    EXPECT_EQ(rows[0].CREATEDDATE(), 2147483647);
+    EXPECT_EQ(rows[1].CONTENTS.trimmed(), "two\r\nlines");
 }
 
 TEST_F(ConversionTest, LinesEndingWithALineFeedAloneImportOneRecordEach) {
@@ -405,7 +412,7 @@ TEST_F(ConversionTest, AnUnreadableSourceEndsTheImportWithItsError) {
     EXPECT_GE(result.COUNT, 10u);
     EXPECT_LT(result.COUNT, 60u);
     faulty.clearFaults();
-    EXPECT_EQ(readCatalogue(fileSystem, "/books/list.SHV").size(), result.COUNT);
+    EXPECT_FALSE(fileSystem.exists("/books/list.SHV")) << "no catalogue of the lines before it";
     EXPECT_EQ(text("/books/list.csv"), lines);
 }
 

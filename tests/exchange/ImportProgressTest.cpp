@@ -1,9 +1,7 @@
 // FROMCSV's progress and its cancel: the share of each stage (the text read, then the keys
 // built), and a cancel at any point, the key build included, which leaves no half-made
-// catalogue table behind.
+// catalogue behind and the target as it was.
 #include "ConversionFixture.h"
-#include "storage/check/TableChecker.h"
-#include "storage/tree/IntegrityChecker.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,30 +12,6 @@ namespace {
 using storage::os::MemoryFileSystem;
 
 constexpr int kBooks = 120;
-
-// A spreadsheet's text: a line of column names, then one line per book.
-std::string bookLines(int books) {
-    std::string text = "\"Title\",\"Bought\",\"Price\"\r\n";
-    for (int n = 1; n <= books; ++n) {
-        text += "\"Book " + std::to_string(n) + "\",\"\",1.50,\"\",\"\",\"Category " +
-                std::to_string(n % 7) + "\",\"Author " + std::to_string(n % 13) + "\"\r\n";
-    }
-    return text;
-}
-
-// The physical check and the table check of the file at `path` find nothing wrong.
-void expectSound(storage::os::FileSystem& fileSystem, const std::string& path) {
-    storage::StorageSession session(fileSystem);
-    storage::PhysicalFile* file = nullptr;
-    const auto readOnly = storage::os::OpenMode::of(storage::os::OpenMode::kReadOnly,
-                                                    storage::os::OpenMode::kDenyNone);
-    ASSERT_EQ(session.registry().acquire(path, readOnly, false, file).error, 0) << path;
-    const storage::CheckReport physical = storage::checkFile(*file);
-    EXPECT_TRUE(physical.ok()) << (physical.ok() ? "" : physical.problems.front());
-    const storage::TableCheckReport tables = storage::checkTables(*file);
-    EXPECT_TRUE(tables.ok()) << (tables.ok() ? "" : tables.problems.front());
-    (void)session.registry().release(file);
-}
 
 class ImportProgressTest : public ::testing::Test {
 protected:
@@ -122,14 +96,16 @@ TEST_F(ImportProgressTest, ACancelAtAnyPointLeavesNoHalfMadeCatalogueTable) {
                                {headerRecord(), book("Kept", "", 0, 1)});
             }
             const auto source = fileSystem.contents("/books/list.csv");
+            const auto before = fileSystem.contents(target);
             Watch watch;
             const ConversionResult result = importWith(watching(watch, c.cancel));
             EXPECT_TRUE(result.ok()) << result.error.message();
             EXPECT_TRUE(result.cancelled);
             EXPECT_EQ(watch.building, c.building);
             EXPECT_EQ(fileSystem.contents("/books/list.csv"), source);
+            EXPECT_EQ(fileSystem.contents(target), before) << "the target is as it was";
             if (otherTable) {
-                // The other table is whole, and the book table is gone from the file.
+                // The other table is whole, and the file still has no book table.
                 expectSound(fileSystem, target);
                 const std::vector<BookRecord> kept = readCatalogue(fileSystem, target + "\\!KEEP");
                 ASSERT_EQ(kept.size(), 2u);
@@ -149,6 +125,9 @@ TEST_F(ImportProgressTest, ACancelAtAnyPointLeavesNoHalfMadeCatalogueTable) {
             ASSERT_TRUE(importWith(watching(again)).ok());
             EXPECT_EQ(readCatalogue(fileSystem, target).size(), kBooks + 1u);
             expectSound(fileSystem, target);
+            if (otherTable) {
+                EXPECT_EQ(readCatalogue(fileSystem, target + "\\!KEEP").size(), 2u);
+            }
         }
     }
 }

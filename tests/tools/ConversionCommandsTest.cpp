@@ -134,6 +134,11 @@ TEST_F(ConversionCommandsTest, AValueTooLargeForItsFieldFailsTheImportWithItsLin
     writeFileBytes(csv, bytesOf("\"Header\"\r\n\"Cheap\",\"\",1.50\r\n"
                                 "\"Dear\",\"\",123456789\r\n\"After\"\r\n"));
     const std::string shv = scratch.file("prices.shv");
+    // A catalogue of that name made before.
+    const std::string before = scratch.file("before.csv");
+    writeFileBytes(before, bytesOf("\"Header\"\r\n\"Kept\",\"\",2.50\r\n"));
+    ASSERT_EQ(runShv({"import", before, shv}).exitCode, 0);
+    const std::vector<JsonObject> old = parseDump(runShv({"dump", shv}).output);
     const ToolRun run = runShv({"import", csv, shv});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.output, "");
@@ -141,10 +146,18 @@ TEST_F(ConversionCommandsTest, AValueTooLargeForItsFieldFailsTheImportWithItsLin
                               "does not fit its field; 2 records converted before it"),
               std::string::npos)
         << run.errors;
-    // Nothing was stored in its place: the file holds the two records before it.
+    // The import made nothing: the catalogue made before is as it was, and only it is there.
     const std::vector<JsonObject> rows = parseDump(runShv({"dump", shv}).output);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(std::get<std::string>(rows[1].at("MOV:TITLE")), "Cheap");
+    EXPECT_EQ(rows, old);
+    EXPECT_EQ(std::get<std::string>(rows[1].at("MOV:TITLE")), "Kept");
+    EXPECT_EQ(runShv({"check", shv}).exitCode, 0);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(shv).parent_path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 3u) << "the two texts and the catalogue, nothing of the failed import";
 }
 
 TEST_F(ConversionCommandsTest, AFileWithLineFeedLineEndsImportsOneRecordPerLine) {

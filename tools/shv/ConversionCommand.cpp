@@ -22,6 +22,9 @@ std::string_view failedStep(std::string_view operation) {
     if (operation == "CLOSE") {
         return "cannot close";
     }
+    if (operation == "RENAME") {
+        return "cannot replace";
+    }
     return "cannot write"; // APPEND, FLUSH
 }
 

@@ -394,6 +394,45 @@ TEST_F(ConversionCommandsTest, CancelEndsTheImportAtAnyStepAndLeavesNoCatalogue)
     }
 }
 
+TEST_F(ConversionCommandsTest, CancelWhileTheKeysAreBuiltKeepsAnExistingCatalogueByteForByte) {
+    // list.SHV, made from the text before, is not the catalogue the window shows.
+    exchange::test::writeCatalogue(storage::os::realFileSystem(), inWork("list.SHV"),
+                                   exchange::test::sampleBooks());
+    const QByteArray old = readText(inWork("list.SHV"));
+    writeText(inWork("list.csv"), spreadsheetText(300));
+    boxes.answer(platform::ButtonNo);
+    dialogs.answer(QString::fromStdString(inWork("list.csv")));
+    ImportWatch watch(window);
+    bool cancelled = false;
+    watch.act = [&](ProgressWindow& progress) {
+        if (cancelled ||
+            progress.findChild<QLabel*>("?CONVERTING")->text() != ProgressWindow::kBuildingText) {
+            return;
+        }
+        cancelled = true;
+        QTest::mouseClick(progress.findChild<QPushButton*>("?CANCEL"), Qt::LeftButton);
+    };
+    ConversionContext c = context();
+    c.sliceMilliseconds = 0;
+    CONVERTFROMCSV(c);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(boxes.count(), 1u) << "nothing to say after a cancel";
+    EXPECT_EQ(readText(inWork("list.SHV")), old);
+    const auto filesInWork = [this] {
+        QStringList names = QDir(work_.path()).entryList(QDir::Files);
+        names.sort(Qt::CaseSensitive);
+        return names;
+    };
+    EXPECT_EQ(filesInWork(), QStringList({"list.SHV", "list.csv"}))
+        << "nothing of the import is left";
+    // Without a cancel the same import replaces it.
+    boxes.answer(platform::ButtonNo);
+    dialogs.answer(QString::fromStdString(inWork("list.csv")));
+    CONVERTFROMCSV(context());
+    EXPECT_EQ(listed(inWork("list.SHV")).size(), 300u);
+    EXPECT_EQ(filesInWork(), QStringList({"list.SHV", "list.csv"}));
+}
+
 TEST_F(ConversionCommandsTest, ImportedBooksCarryTheStampsOfASaveFromTheWindow) {
     writeText(inWork("list.csv"), "\"Dune\",\"\",0.00\r\n\"Emma\",\"\",0.00\r\n");
     boxes.answer(platform::ButtonYes); // keep the first line as a book

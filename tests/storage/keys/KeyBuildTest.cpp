@@ -544,7 +544,10 @@ TEST_F(LargeKeyBuildTest, InterruptedBuildResumesFromItsCommittedMark) {
         restore();
         faulty.resetCounters();
         faulty.stopAt(os::FaultyCall::kFlush, stop);
-        EXPECT_FALSE(build(0).ok());
+        // A stop in the phase 2 of the last commit (its last two flushes) comes after the
+        // commit point: the build is durable and reports success. Any other stop fails it (a
+        // commit before it passed its commit point, but the next write is refused).
+        EXPECT_EQ(build(0).ok(), stop > flushes - 2);
         crashAndReopen();
 
         const BookkeepingValue book = bookkeeping(0);

@@ -292,6 +292,24 @@ TEST_P(FileContract, RenameMovesAFileButNeverReplacesOneOrAnOpenFile) {
     EXPECT_EQ(readText(*openAs("c.shv", 0x40), 0, 10), "AAA");
 }
 
+TEST_P(FileContract, ReplacePutsAFileInTheOtherOnesPlaceOnlyWhenNeitherIsOpen) {
+    auto made = make("made.tmp");
+    ASSERT_EQ(writeText(*made, 0, "NEW"), 0);
+    auto old = make("old.shv");
+    ASSERT_EQ(writeText(*old, 0, "the old file"), 0);
+
+    EXPECT_EQ(fs().replace(file("made.tmp"), file("old.shv")), 5); // both are open
+    made.reset();
+    EXPECT_EQ(fs().replace(file("made.tmp"), file("old.shv")), 5); // the old one is open
+    old.reset();
+    EXPECT_EQ(fs().replace(file("missing.tmp"), file("old.shv")), 2);
+    EXPECT_EQ(fs().replace(file("made.tmp"), file("missing.shv")), 2);
+    EXPECT_EQ(readText(*openAs("old.shv", 0x40), 0, 20), "the old file");
+    ASSERT_EQ(fs().replace(file("made.tmp"), file("old.shv")), 0);
+    EXPECT_FALSE(fs().exists(file("made.tmp")));
+    EXPECT_EQ(readText(*openAs("old.shv", 0x40), 0, 20), "NEW");
+}
+
 TEST_P(FileContract, CopyReplacesTheTargetAndRespectsSharing) {
     auto source = make("src.shv");
     ASSERT_EQ(writeText(*source, 0, "source bytes"), 0);

@@ -118,6 +118,20 @@ public:
         return calls;
     }
 
+    // How many calls of `kind` (writes or flushes) the change makes up to its commit point,
+    // the flush after the header at offset 0 points at the complete log: the third flush from
+    // the end. A fault in any later call is one of phase 2.
+    std::size_t phaseOneCalls(os::FaultyCall kind) {
+        Status result;
+        os::MemoryFileSystem counting;
+        const std::size_t flushes = run(counting, {}, os::FaultyCall::kFlush, result);
+        if (kind == os::FaultyCall::kFlush) {
+            return flushes - 2;
+        }
+        os::MemoryFileSystem stopped;
+        return run(stopped, stopAt(os::FaultyCall::kFlush, flushes - 2), kind, result);
+    }
+
     static Configure stopAt(os::FaultyCall kind, std::size_t number, std::size_t landed = 0) {
         return [=](os::FaultyFileSystem& faulty) { faulty.stopAt(kind, number, landed); };
     }
@@ -174,9 +188,12 @@ protected:
     Scenario scenario = scenarios()[GetParam()];
 };
 
+// A stop up to the commit point reports a failure; a stop in phase 2 reports success, as the
+// changes are durable by then, and the file then shows the state after.
 TEST_P(CrashMatrixTest, StopAtEveryWriteAndFlushShowsTheStateBeforeOrAfter) {
     CrashMatrix matrix(scenario);
     for (os::FaultyCall kind : {os::FaultyCall::kWrite, os::FaultyCall::kFlush}) {
+        const std::size_t phaseOne = matrix.phaseOneCalls(kind);
         Status result;
         std::size_t total = 0;
         {
@@ -197,9 +214,12 @@ TEST_P(CrashMatrixTest, StopAtEveryWriteAndFlushShowsTheStateBeforeOrAfter) {
                                       std::to_string(n);
             os::MemoryFileSystem fs;
             (void)matrix.run(fs, CrashMatrix::stopAt(kind, n), kind, result);
-            EXPECT_FALSE(result.ok()) << where;
+            const bool phaseTwo = n > phaseOne;
+            EXPECT_EQ(result.ok(), phaseTwo) << where;
             fs.crash();
-            afters += matrix.verify(fs, where) ? 1 : 0;
+            const bool after = matrix.verify(fs, where);
+            EXPECT_TRUE(after || !phaseTwo) << where << ": reported done, but not durable";
+            afters += after ? 1 : 0;
         }
         // Stops after the log is pointed at (the last flushes and phase 2) roll forward; the
         // early ones leave the old state.
@@ -259,18 +279,14 @@ TEST_P(CrashMatrixTest, PowerLossKeepsAnySubsetOfUnflushedWrites) {
     }
 }
 
+// A failed write of phase 1 keeps the state before and reports the error; one of phase 2 comes
+// after the commit point and reports success, and the open file then reads the state after.
 TEST_P(CrashMatrixTest, AFailedWriteKeepsThePreviousStateAndReportsTheError) {
     CrashMatrix matrix(scenario);
     Status result;
     os::MemoryFileSystem counting;
     const std::size_t writes = matrix.run(counting, {}, os::FaultyCall::kWrite, result);
-    // Every write of phase 1 comes before its last flush, the third from the end.
-    os::MemoryFileSystem flushCounting;
-    const std::size_t flushes = matrix.run(flushCounting, {}, os::FaultyCall::kFlush, result);
-    os::MemoryFileSystem phaseOne;
-    const std::size_t phase1Writes =
-        matrix.run(phaseOne, CrashMatrix::stopAt(os::FaultyCall::kFlush, flushes - 2),
-                   os::FaultyCall::kWrite, result);
+    const std::size_t phase1Writes = matrix.phaseOneCalls(os::FaultyCall::kWrite);
     constexpr int kDiskFull = 28;
     for (std::size_t n = 1; n <= writes; ++n) {
         for (bool cutShort : {false, true}) {
@@ -287,11 +303,14 @@ TEST_P(CrashMatrixTest, AFailedWriteKeepsThePreviousStateAndReportsTheError) {
             (void)matrix.run(
                 fs, configure, os::FaultyCall::kWrite, result,
                 [&](PhysicalFile& file, os::FaultyFileSystem& faulty) {
-                    EXPECT_EQ(result.error, cutShort ? error::kAccessDenied : kDiskFull) << where;
+                    const int expected = n > phase1Writes ? 0
+                                         : cutShort       ? error::kAccessDenied
+                                                          : kDiskFull;
+                    EXPECT_EQ(result.error, expected) << where;
+                    EXPECT_NE(file.writeError(), 0) << where;
                     faulty.clearFaults(); // the disk has room again
-                    if (n <= phase1Writes) {
-                        EXPECT_EQ(readAll(file), matrix.before()) << where;
-                    }
+                    EXPECT_EQ(readAll(file), n <= phase1Writes ? matrix.before() : matrix.after())
+                        << where;
                 });
             // The engine went away normally; a new one finds a sound file.
             if (n <= phase1Writes) {
@@ -300,7 +319,8 @@ TEST_P(CrashMatrixTest, AFailedWriteKeepsThePreviousStateAndReportsTheError) {
                 ASSERT_TRUE(registry.acquire(kPath, denyWrite(), false, file).ok());
                 EXPECT_EQ(readAll(*file), matrix.before()) << where;
             }
-            matrix.verify(fs, where);
+            const bool after = matrix.verify(fs, where);
+            EXPECT_TRUE(after || n <= phase1Writes) << where << ": reported done, but not durable";
         }
     }
 }

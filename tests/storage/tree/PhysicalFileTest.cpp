@@ -218,7 +218,8 @@ TEST_F(PhysicalFileTest, AFailedWriteSkipsTheRestOfTheCommitAndTheFileUntilItIsR
 
 // A flush that fails at each point of the commit: the open file then refuses every change,
 // also a second table's on the same path, until its last user lets go of it; the next open
-// finds the file as it was (failure before the commit point) or complete (after it).
+// finds the file as it was (failure before the commit point, reported) or complete (after it,
+// where the commit reports success).
 TEST_F(PhysicalFileTest, AfterAFailedFlushTheFileIsAsItWasOrCompleteOnceReopened) {
     constexpr int kNoSpace = 28;
     // The flushes of a commit: log written, header pointed at it, pages home, log reset.
@@ -237,7 +238,8 @@ TEST_F(PhysicalFileTest, AfterAFailedFlushTheFileIsAsItWasOrCompleteOnceReopened
 
         faulty.failCall(os::FaultyCall::kFlush, faulty.calls(os::FaultyCall::kFlush) + flush,
                         kNoSpace);
-        EXPECT_EQ(applyChanges(*file, {{"a", "two"}}).error, kNoSpace);
+        EXPECT_EQ(applyChanges(*file, {{"a", "two"}}).error, complete ? 0 : kNoSpace);
+        EXPECT_EQ(file->writeError(), kNoSpace);
         faulty.clearFaults();
         const Model after{{"a", complete ? "two" : "one"}};
         EXPECT_EQ(readAll(*file), after);

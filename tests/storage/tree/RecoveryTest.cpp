@@ -35,7 +35,8 @@ protected:
             ASSERT_TRUE(registry.acquire(kPath, denyWrite(), false, file).ok());
             faulty.resetCounters();
             faulty.stopAt(os::FaultyCall::kFlush, 3); // phase 2's first flush
-            EXPECT_FALSE(applyChanges(*file, change).ok());
+            // Past the commit point: the changes are durable, the commit took place.
+            EXPECT_TRUE(applyChanges(*file, change).ok());
         }
         fs.crash();
         crashed = *fs.durableContents(kPath);

@@ -116,7 +116,7 @@ TEST_F(TransactionTest, InterruptedBeforeTheIdLeavesTheControlFileIsRolledBack) 
 TEST_F(TransactionTest, InterruptedAfterTheIdLeftTheControlFileIsRolledForward) {
     os::FaultyFileSystem faulty(fs);
     faulty.stopAt(os::FaultyCall::kFlush, 14);
-    EXPECT_FALSE(commitBoth(faulty).ok());
+    EXPECT_TRUE(commitBoth(faulty).ok()) << "the transaction is committed: phase 2 only follows";
     fs.crash();
     EXPECT_EQ(withoutMarker(contents(kA)), (Model{{"old", kA}, {"new", "in a"}}));
     EXPECT_EQ(withoutMarker(contents(kB)), (Model{{"old", kB}, {"new", "in b"}}));
