@@ -100,7 +100,9 @@ TEST(FaultyDriverTest, CloseAfterACommitFailedOnAFullDiskCutsTheFileToItsLogical
         faulty.failFrom(os::FaultyCall::kWrite, writesBefore + failing, kNoSpace);
         const Status committed = files.commit();
         if (committed.ok()) {
-            continue; // the failing write was one the commit may skip
+            // A write of phase 2: past the commit point the commit has taken place
+            // (LateCommitFaultTest.cpp follows that case).
+            continue;
         }
         EXPECT_EQ(committed.error, kNoSpace);
         // The transaction stays until the program rolls it back; then the table closes.
