@@ -44,8 +44,8 @@ void CONVERTTOCSV(const ConversionContext& context);
 // becomes the new catalogue's header record, which is never listed: when it holds a title, the
 // user is told so first and chooses to keep it as a book (Yes), take it as the header (No) or
 // convert nothing (Cancel). The catalogue open in the window is never replaced. Cancel in the
-// progress window ends the import at any point, the key build included, and removes the
-// catalogue table it was making; nothing is said then.
+// progress window ends the import at any point, the key build included: nothing it made is
+// left, an existing catalogue of that name stays as it was, and nothing is said.
 void CONVERTFROMCSV(const ConversionContext& context);
 
 // Registers the comma-delimited driver ("BASIC") on `files` (once is enough; again does no

@@ -196,6 +196,31 @@ TEST_F(ImportReplaceTest, ACompletedImportReplacesTheOldCatalogueAsIfItHadNotBee
     EXPECT_EQ(namesInFolder(), (std::set<std::string>{"fresh.SHV", "list.SHV", "list.csv"}));
 }
 
+TEST_F(ImportReplaceTest, AnImportThatStopsDeadAtAnyStepLeavesTheOldCatalogueWhole) {
+    FaultyFileSystem counting(storage::os::realFileSystem());
+    ASSERT_TRUE(import(counting, source, folder + "/counted.SHV").ok());
+    const std::size_t calls = counting.calls(FaultyCall::kAny);
+    fs::remove(folder + "/counted.SHV");
+    for (const std::size_t at : {std::size_t{1}, calls / 4, calls / 2, calls - 1}) {
+        SCOPED_TRACE(at);
+        {
+            FaultyFileSystem faulty(storage::os::realFileSystem());
+            faulty.stopAt(FaultyCall::kAny, at);
+            (void)import(faulty, source, target);
+        }
+        EXPECT_EQ(bytesOf(target), old);
+        // At most the import's own file is left, named so that the next import can tell it.
+        for (const std::string& name : namesInFolder()) {
+            if (name != "list.SHV" && name != "list.csv") {
+                EXPECT_TRUE(name.starts_with("shv-import-" + std::to_string(::getpid()) + "-") &&
+                            name.ends_with(".tmp"))
+                    << name;
+                fs::remove(folder + "/" + name);
+            }
+        }
+    }
+}
+
 TEST_F(ImportReplaceTest, TheNextImportRemovesWhatAnImportThatDiedLeftAndNothingElse) {
     const std::string died = "shv-import-" + std::to_string(deadProcess()) + "-7-1.tmp";
     const std::string alive = "shv-import-" + std::to_string(::getpid()) + "-7-1.tmp";
