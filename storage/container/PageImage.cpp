@@ -37,6 +37,9 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image) {
     // packing that saves a unit then takes their place, and the padding is added behind. Each
     // byte of the image is so written once or twice, never cleared first.
     const std::size_t prefix = unpackedPrefix(page.isIndex(), count);
+    // The image never outgrows the rounded size estimate (a larger one is refused below), so
+    // its room is taken once.
+    image.reserve(roundedSize(page.sizeEstimate));
     image.resize(prefix);
     appendFramedEntries(page.entries, image);
     const std::size_t expanded = image.size();

@@ -11,7 +11,7 @@ void WrittenPages::keep(std::uint32_t counter, Images images) {
 }
 
 bool WrittenPages::take(std::int32_t number, std::size_t length, std::uint32_t counter,
-                        std::vector<std::uint8_t>& image) const {
+                        std::vector<std::uint8_t>& image) {
     if (counter != counter_) {
         return false;
     }
@@ -19,7 +19,8 @@ bool WrittenPages::take(std::int32_t number, std::size_t length, std::uint32_t c
     if (kept == images_.end() || kept->second.size() != length) {
         return false;
     }
-    image.assign(kept->second.begin(), kept->second.end());
+    image = std::move(kept->second);
+    images_.erase(kept);
     return true;
 }
 

@@ -19,10 +19,12 @@ public:
     // The images a commit wrote, standing for the committed file of `counter` from now on
     // (those of the commit before are dropped). A page named twice keeps its later image.
     void keep(std::uint32_t counter, Images images);
-    // Copies the image of page `number` into `image` when it is kept for the committed file of
-    // `counter` and is `length` bytes long.
+    // Hands the image of page `number` over to `image` (it is kept no longer) when it is kept
+    // for the committed file of `counter` and is `length` bytes long. A page is read once a
+    // commit: afterwards this commit holds it (changed, moved or in the cache), and should the
+    // cache let it go again, it is read from the file.
     bool take(std::int32_t number, std::size_t length, std::uint32_t counter,
-              std::vector<std::uint8_t>& image) const;
+              std::vector<std::uint8_t>& image);
     void clear() { images_.clear(); }
 
 private:

@@ -10,7 +10,7 @@ namespace {
 
 using namespace testing;
 
-TEST(WrittenPagesTest, AnImageIsHandedOutOnlyForItsCommitAndItsLength) {
+TEST(WrittenPagesTest, AnImageIsHandedOverOnceAndOnlyForItsCommitAndItsLength) {
     WrittenPages pages;
     WrittenPages::Images images;
     images.emplace_back(4, std::vector<std::uint8_t>(256, 1));
@@ -19,16 +19,21 @@ TEST(WrittenPagesTest, AnImageIsHandedOutOnlyForItsCommitAndItsLength) {
     pages.keep(7, std::move(images));
 
     std::vector<std::uint8_t> image;
-    ASSERT_TRUE(pages.take(4, 256, 7, image));
-    EXPECT_EQ(image, std::vector<std::uint8_t>(256, 3));
-    ASSERT_TRUE(pages.take(9, 512, 7, image));
-    EXPECT_EQ(image, std::vector<std::uint8_t>(512, 2));
     EXPECT_FALSE(pages.take(9, 256, 7, image)) << "another length is another page";
     EXPECT_FALSE(pages.take(5, 256, 7, image)) << "not written";
     EXPECT_FALSE(pages.take(4, 256, 8, image)) << "a later commit retires them";
+    ASSERT_TRUE(pages.take(4, 256, 7, image));
+    EXPECT_EQ(image, std::vector<std::uint8_t>(256, 3));
+    EXPECT_FALSE(pages.take(4, 256, 7, image)) << "an image is handed over once";
+    ASSERT_TRUE(pages.take(9, 512, 7, image));
+    EXPECT_EQ(image, std::vector<std::uint8_t>(512, 2));
 
+    images.clear();
+    images.emplace_back(4, std::vector<std::uint8_t>(256, 5));
+    pages.keep(7, std::move(images));
     pages.keep(8, {});
     EXPECT_FALSE(pages.take(4, 256, 8, image)) << "the next commit's images replace them";
+    EXPECT_FALSE(pages.take(4, 256, 7, image));
     pages.keep(9, {{1, std::vector<std::uint8_t>(256, 4)}});
     pages.clear();
     EXPECT_FALSE(pages.take(1, 256, 9, image));
