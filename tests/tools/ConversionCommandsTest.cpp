@@ -143,7 +143,8 @@ TEST_F(ConversionCommandsTest, AValueTooLargeForItsFieldFailsTheImportWithItsLin
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find("Invalid Data File (36): The value 123456789 in line 3, column 3 "
-                              "does not fit its field; 2 records converted before it"),
+                              "does not fit its field; nothing was imported (2 records read before "
+                              "it)"),
               std::string::npos)
         << run.errors;
     // The import made nothing: the catalogue made before is as it was, and only it is there.

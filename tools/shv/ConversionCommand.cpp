@@ -46,7 +46,14 @@ int conversionOutcome(const Console& console, std::string_view command,
     if (!error.detail.empty()) {
         text += ": " + error.detail;
     }
-    if (result.COUNT > 0) {
+    // An export keeps the lines it wrote; an import that fails makes nothing, so it says so
+    // instead of counting records the user will not find.
+    if (command == "import") {
+        text += "; nothing was imported";
+        if (result.COUNT > 0) {
+            text += " (" + std::to_string(result.COUNT) + " records read before it)";
+        }
+    } else if (result.COUNT > 0) {
         text += "; " + std::to_string(result.COUNT) + " records converted before it";
     }
     console.message(text);

@@ -10,8 +10,8 @@ namespace shv::tool {
 
 // The end of shv export and shv import: the number of records converted on standard output and
 // exit status 0, or the error that stopped the conversion ("shv: export: cannot open
-// /books/missing.shv: File Not Found (2)", with the records converted before it) on standard
-// error and exit status 2.
+// /books/missing.shv: File Not Found (2)", then the records an export wrote before it, or for
+// an import that nothing was imported) on standard error and exit status 2.
 int conversionOutcome(const Console& console, std::string_view command,
                       const exchange::ConversionResult& result);
 
