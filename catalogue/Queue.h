@@ -157,32 +157,11 @@ public:
     template <class Field, class Value>
     requires ListFields<Entry, Field> std::size_t findFirst(Field field, const Value& value)
     const {
-        if (sortedKnown_ && sortedBy_.count >= 1 && sortedBy_.ids[0] == fieldId(field)) {
-            std::size_t index = 0;
-            std::size_t found = 0;
-            for (std::int32_t t = root_; t >= 0;) {
-                const Link& node = link(t);
-                const int order = compareListField(std::invoke(field, entry(t)), value);
-                if (order < 0) {
-                    index += subtreeSize(node.left) + 1;
-                    t = node.right;
-                } else {
-                    if (order == 0) {
-                        found = index + subtreeSize(node.left) + 1;
-                    }
-                    t = node.left;
-                }
-            }
-            return found;
-        }
-        std::size_t found = 0;
-        forEach([&](std::size_t position, const Entry& candidate) {
-            if (compareListField(std::invoke(field, candidate), value) == 0) {
-                found = position;
-            }
-            return found == 0;
+        const bool sorted =
+            sortedKnown_ && sortedBy_.count >= 1 && sortedBy_.ids[0] == fieldId(field);
+        return firstWhere(sorted, [&](const Entry& candidate) {
+            return compareListField(std::invoke(field, candidate), value);
         });
-        return found;
     }
 
     QueueStatus put() {
@@ -304,6 +283,37 @@ private:
     const Entry& entry(std::int32_t t) const { return entries_[static_cast<std::size_t>(t)]; }
 
     std::size_t subtreeSize(std::int32_t t) const { return t < 0 ? 0 : link(t).size; }
+
+    // The first position from 1 whose entry `order` answers 0 for (negative: the entry sorts
+    // before what is looked for), or 0: a binary search over the tree when the list is sorted
+    // in that order, otherwise a walk of the list.
+    template <class Order> std::size_t firstWhere(bool sorted, Order order) const {
+        std::size_t found = 0;
+        if (sorted) {
+            std::size_t index = 0;
+            for (std::int32_t t = root_; t >= 0;) {
+                const Link& node = link(t);
+                const int compared = order(entry(t));
+                if (compared < 0) {
+                    index += subtreeSize(node.left) + 1;
+                    t = node.right;
+                } else {
+                    if (compared == 0) {
+                        found = index + subtreeSize(node.left) + 1;
+                    }
+                    t = node.left;
+                }
+            }
+            return found;
+        }
+        forEach([&](std::size_t position, const Entry& candidate) {
+            if (order(candidate) == 0) {
+                found = position;
+            }
+            return found == 0;
+        });
+        return found;
+    }
     void update(std::int32_t t) {
         Link& node = link(t);
         node.size =
@@ -551,32 +561,9 @@ private:
     // The position of the first entry whose fields equal the buffer's, or 0.
     template <class... Fields> std::size_t find(Fields... fields) {
         const bool sorted = sortedKnown_ && sortedBy_.startsWith(fieldIds(fields...));
-        if (sorted) {
-            std::size_t index = 0;
-            std::size_t found = 0;
-            for (std::int32_t t = root_; t >= 0;) {
-                const Link& node = link(t);
-                const int order = compareEntries(entry(t), buffer_, fields...);
-                if (order < 0) {
-                    index += subtreeSize(node.left) + 1;
-                    t = node.right;
-                } else {
-                    if (order == 0) {
-                        found = index + subtreeSize(node.left) + 1;
-                    }
-                    t = node.left;
-                }
-            }
-            return found;
-        }
-        std::size_t found = 0;
-        forEach([&](std::size_t at, const Entry& candidate) {
-            if (compareEntries(candidate, buffer_, fields...) == 0) {
-                found = at;
-            }
-            return found == 0;
+        return firstWhere(sorted, [&](const Entry& candidate) {
+            return compareEntries(candidate, buffer_, fields...);
         });
-        return found;
     }
 
     std::vector<Entry> entries_;

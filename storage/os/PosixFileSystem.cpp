@@ -96,6 +96,19 @@ int syncDirectory(const std::string& directory) {
     return 0;
 }
 
+// The end of a rename or replace that gave `result`: its error in the layer's terms, or the
+// entries of both folders made durable.
+int endOfMove(int result, const std::string& from, const std::string& to) {
+    if (result != 0) {
+        return result == error::kAccessDenied ? result : pathError(result);
+    }
+    if (int synced = syncDirectory(directoryOf(to))) {
+        return synced;
+    }
+    const std::string fromDirectory = directoryOf(from);
+    return fromDirectory == directoryOf(to) ? 0 : syncDirectory(fromDirectory);
+}
+
 int syncDescriptor(int fd) {
     countFlush();
     while (::fsync(fd) != 0) {
@@ -306,14 +319,7 @@ int PosixFileSystem::rename(const std::string& from, const std::string& to) {
         }
         return remove(from);
     }
-    if (result != 0) {
-        return result == error::kAccessDenied ? result : pathError(result);
-    }
-    if (int synced = syncDirectory(directoryOf(to))) {
-        return synced;
-    }
-    const std::string fromDirectory = directoryOf(from);
-    return fromDirectory == directoryOf(to) ? 0 : syncDirectory(fromDirectory);
+    return endOfMove(result, from, to);
 }
 
 int PosixFileSystem::replace(const std::string& from, const std::string& to) {
@@ -332,14 +338,7 @@ int PosixFileSystem::replace(const std::string& from, const std::string& to) {
             return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
         });
     });
-    if (result != 0) {
-        return result == error::kAccessDenied ? result : pathError(result);
-    }
-    if (int synced = syncDirectory(directoryOf(to))) {
-        return synced;
-    }
-    const std::string fromDirectory = directoryOf(from);
-    return fromDirectory == directoryOf(to) ? 0 : syncDirectory(fromDirectory);
+    return endOfMove(result, from, to);
 }
 
 int PosixFileSystem::copy(const std::string& from, const std::string& to) {
