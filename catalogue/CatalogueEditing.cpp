@@ -27,13 +27,13 @@ void OpenCatalogue::beginEdit() {
     }
 }
 
-void OpenCatalogue::ADDRECORD() {
+bool OpenCatalogue::ADDRECORD() {
     MOV_.DELETED = 1;
     stampCreated(MOV_, stamp());
     if (const OperationError failed = commitChange([this] { return files_.add(REELVARIUM_); });
         failed.failed()) {
         check("Can't Add Book", failed);
-        return;
+        return false;
     }
     PENDINGADD_ = tablePosition();
     setNewCommands(false);
@@ -43,6 +43,17 @@ void OpenCatalogue::ADDRECORD() {
     if (observer_ != nullptr) {
         observer_->focusRequested(FocusTarget::Title);
     }
+    return true;
+}
+
+// After a failed add or undo the displayed book stays as it was: its row is the table's
+// current row again, so that a delete or save that follows works on it rather than on the row
+// the failed change left, and the buffer holds the values it held before.
+void OpenCatalogue::restoreShownBook(const BookRecord& shown) {
+    if (lists_.ALLQUEUE.records() > 0) {
+        (void)getRecord(CURRENTPOINTER_);
+    }
+    MOV_ = shown;
 }
 
 void OpenCatalogue::addOrDuplicate(bool duplicate) {
@@ -54,6 +65,7 @@ void OpenCatalogue::addOrDuplicate(bool duplicate) {
     lists_.UNDO.KEYTYPE = CURRENTKEYTYPE_;
     lists_.UNDO.OLDPOINTER = CURRENTPOINTER_;
     const UndoEntry undo = lists_.UNDO;
+    const BookRecord shown = MOV_;
     if (!duplicate) {
         MOV_.clear();
         // A book added on a category tab belongs to it; the find tab is no category.
@@ -61,9 +73,9 @@ void OpenCatalogue::addOrDuplicate(bool duplicate) {
             MOV_.CATEGORY = CURRENTTEXT_;
         }
     }
-    ADDRECORD();
-    if (PENDINGADD_ == 0) {
-        return; // the add failed and was reported
+    if (!ADDRECORD()) {
+        restoreShownBook(shown); // the failure was reported
+        return;
     }
     CURRENTPOINTER_ = PENDINGADD_;
     lists_.UNDO = undo;
@@ -332,6 +344,7 @@ void OpenCatalogue::undo() {
         return;
     }
     const UndoEntry entry = lists_.UNDO;
+    const BookRecord shown = MOV_;
     if (undoEntryApplies()) {
         switch (entry.ACTION) {
         case kUndoAdd:
@@ -348,9 +361,11 @@ void OpenCatalogue::undo() {
             // transaction, so that a failure never leaves the book without a live version.
             if (getRecord(entry.OLDPOINTER).error != 0) {
                 check("Can't Get Undo Old Record");
+                restoreShownBook(shown);
                 return;
             }
             if (!beginTransaction()) {
+                restoreShownBook(shown);
                 return;
             }
             bool written = getRecord(entry.POINTER).ok();
@@ -376,6 +391,7 @@ void OpenCatalogue::undo() {
                 if (files_.transactionActive()) {
                     (void)files_.rollback();
                 }
+                restoreShownBook(shown);
                 return; // nothing changed; the entry stays
             }
             removeFromLists(entry.POINTER);
@@ -388,6 +404,7 @@ void OpenCatalogue::undo() {
         }
         case kUndoDelete:
             if (getRecord(entry.POINTER).error != 0) {
+                restoreShownBook(shown);
                 return;
             }
             MOV_.DELETED = 0;
@@ -395,6 +412,7 @@ void OpenCatalogue::undo() {
                     commitChange([this] { return files_.put(REELVARIUM_); });
                 failed.failed()) {
                 check("Can't Put Undo Save Record", failed);
+                restoreShownBook(shown);
                 return;
             }
             restoreRows();

@@ -186,7 +186,8 @@ private:
     void removeFindTab(); // with Undo enabled again when the undo list has entries
     void keepShownListAfterNoHits();
     ActiveList::DisplayField browseField() const;
-    void ADDRECORD();
+    bool ADDRECORD(); // false when the add failed (and was reported)
+    void restoreShownBook(const BookRecord& shown);
     void addOrDuplicate(bool duplicate);
     void appendUndo();
     bool undoEntryApplies();

@@ -4,6 +4,7 @@
 #include "OpenCatalogueFixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <tuple>
 
@@ -39,6 +40,10 @@ protected:
             stored.push_back(record.TITLE.text() + "/" + std::to_string(record.DELETED));
         }
         return stored;
+    }
+    // Whether the record buffer holds exactly `record`.
+    bool bufferHolds(const BookRecord& record) {
+        return std::memcmp(&catalogue.MOV(), &record, sizeof record) == 0;
     }
     std::vector<std::string> captions() const {
         std::vector<std::string> found;
@@ -80,6 +85,13 @@ std::vector<ChangeCase> changeCases() {
          both,
          {"Emma (Jane Austen)", "Odes (Keats)", ""},
          {"/0", "Emma/0", "Odes/0", "/1", "Dune/0"}},
+        {"duplicate",
+         {},
+         [](OpenCatalogue& c) { c.duplicate(); },
+         "Can't Add Book",
+         both,
+         {"Emma (Jane Austen)", "Odes (Keats)", ""},
+         {"/0", "Emma/0", "Odes/0", "Emma/1", "Emma/0"}},
         {"delete",
          {},
          [](OpenCatalogue& c) { c.deleteBook(); },
@@ -111,6 +123,9 @@ TEST_P(CatalogueChangeFaultTest, WorksWithoutAReloadOnceTheDiskHasRoom) {
     }
     ASSERT_EQ(listed(), test.before);
     ASSERT_TRUE(observer.errors.empty());
+    const BookRecord shown = catalogue.MOV();
+    const std::size_t selected = catalogue.selectedRow();
+    const RecordPosition displayed = catalogue.CURRENTPOINTER();
     if (fault == Fault::BeforeCommitPoint) {
         faulty.failFrom(FaultyCall::kWrite, faulty.calls(FaultyCall::kWrite) + 1, kNoSpace);
     } else {
@@ -120,6 +135,9 @@ TEST_P(CatalogueChangeFaultTest, WorksWithoutAReloadOnceTheDiskHasRoom) {
     if (fault == Fault::BeforeCommitPoint) {
         EXPECT_EQ(captions(), std::vector<std::string>{test.caption});
         EXPECT_EQ(listed(), test.before) << "a failed change changes nothing";
+        EXPECT_TRUE(bufferHolds(shown)) << "the shown book's values stay";
+        EXPECT_EQ(catalogue.selectedRow(), selected);
+        EXPECT_EQ(catalogue.CURRENTPOINTER(), displayed);
         EXPECT_FALSE(writesStopped()) << "the file was opened again";
         faulty.clearFaults();
         observer.errors.clear();
@@ -153,6 +171,30 @@ INSTANTIATE_TEST_SUITE_P(
         return name + (std::get<1>(param.param) == Fault::BeforeCommitPoint ? "_DiskFull"
                                                                             : "_PhaseTwoFault");
     });
+
+// A failed add leaves the shown book to work on: deleting it then marks that book, and the
+// undo of the delete brings it back whole.
+TEST_F(CatalogueCommitFaultTest, AFailedAddLeavesTheShownBookToWorkOn) {
+    open({book("Emma", "Jane Austen"), book("Odes", "Keats")});
+    const BookRecord shown = catalogue.MOV();
+    faulty.failFrom(FaultyCall::kWrite, faulty.calls(FaultyCall::kWrite) + 1, kNoSpace);
+    catalogue.add();
+    faulty.clearFaults();
+    EXPECT_EQ(captions(), std::vector<std::string>{"Can't Add Book"});
+    EXPECT_TRUE(bufferHolds(shown));
+    EXPECT_EQ(catalogue.selectedRow(), 1u);
+    EXPECT_EQ(catalogue.PENDINGADD(), 0);
+    EXPECT_TRUE(catalogue.commands().NEW) << "Add can be tried again";
+
+    observer.errors.clear();
+    catalogue.deleteBook();
+    EXPECT_EQ(listed(), std::vector<std::string>{"Odes (Keats)"});
+    catalogue.undo();
+    EXPECT_TRUE(observer.errors.empty());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Emma (Jane Austen)", "Odes (Keats)"}));
+    EXPECT_EQ(catalogue.MOV().AUTHOR.text(), "Jane Austen");
+    EXPECT_EQ(storedAfterClose(), (std::vector<std::string>{"/0", "Emma/0", "Odes/0"}));
+}
 
 // The window state of a successful save of "Emma" as "Emma (annotated)".
 void expectSaved(const OpenCatalogue& catalogue, const std::vector<std::string>& listed,
