@@ -20,7 +20,8 @@ std::vector<platform::ControlDeclaration> progressLayout() {
         ControlRow(ControlKind::String, "?SEARCHING", 1, {8, 8, 0, 0})
             .text("Searching the books..."),
         ControlRow(ControlKind::Progress, "?PROGRESS", 2, {8, 22, 144, 10}),
-        ControlRow(ControlKind::Button, "?CANCEL", 3, {61, 40, 40, 14})
+        // Centred under the bar: 8 + (144 - 40) / 2.
+        ControlRow(ControlKind::Button, "?CANCEL", 3, {60, 40, 40, 14})
             .text("Cancel")
             .flags(platform::DefaultButton),
     };

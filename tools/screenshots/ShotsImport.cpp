@@ -2,10 +2,9 @@
 // progress window of Convert From .CSV over it, its count running.
 #include "mainwindow/Cinevarium.h"
 #include "mainwindow/conversions/ProgressWindow.h"
+#include "tools/screenshots/OverMainWindow.h"
 #include "tools/screenshots/SceneRegistry.h"
 
-#include <QLabel>
-#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -15,9 +14,7 @@ using shv::mainwindow::conversions::ProgressWindow;
 using shv::screenshots::SceneContext;
 using shv::screenshots::SceneRegistration;
 
-// Both windows are real; without a window manager each is grabbed on its own, so the picture
-// lays the progress window's grab over the main window's at the place it stands, with a frame
-// where the title bar of the desktop would be.
+// Both windows are real: the progress window's grab is laid over the main window's.
 std::unique_ptr<QWidget> makeImportInProgress(SceneContext& context) {
     auto procedure = std::make_shared<Cinevarium>();
     procedure->start({});
@@ -32,31 +29,9 @@ std::unique_ptr<QWidget> makeImportInProgress(SceneContext& context) {
     progress->showShare(45); // and a slice after that the share of the text read
     QTest::qWait(50);
 
-    QPixmap picture = window.grab();
-    const QPixmap dialog = progress->grab();
-    const qreal scale = picture.devicePixelRatio();
-    const QPoint at((window.width() - progress->width()) / 2,
-                    (window.height() - progress->height()) / 2);
-    {
-        QPainter painter(&picture);
-        const QRect frame(at - QPoint(1, 1), progress->size() + QSize(2, 2));
-        painter.fillRect(frame.adjusted(0, -18, 0, 0), QColor(0, 0, 128));
-        painter.setPen(Qt::white);
-        QFont font = progress->font();
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(frame.adjusted(6, -18, 0, -frame.height()), Qt::AlignVCenter,
-                         progress->windowTitle());
-        painter.setPen(QColor(0, 0, 128));
-        painter.drawRect(frame);
-        painter.drawPixmap(at, dialog);
-    }
+    auto picture = shv::screenshots::pictureOverMainWindow(window, *progress);
     progress->hide();
-    auto label = std::make_unique<QLabel>();
-    picture.setDevicePixelRatio(scale);
-    label->setPixmap(picture);
-    label->setWindowTitle(window.windowTitle());
-    return label;
+    return picture;
 }
 
 const SceneRegistration kImport{

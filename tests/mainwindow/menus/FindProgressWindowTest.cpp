@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 
 namespace shv::mainwindow::test {
@@ -149,6 +151,36 @@ TEST_F(FindProgressWindowTest, CancelLeavesTheWindowAsItWasBeforeTheFind) {
         EXPECT_EQ(user.entry("?MOV:AUTHOR"), author);
         EXPECT_EQ(boxes.count(), 0u) << "no \"No Matching Books Were Found\"";
         EXPECT_EQ(summary(recordsAfterEnd()).size(), books().size() + 1) << "nothing written";
+    }
+}
+
+// The window's layout: the text whole on one line, the bar's percentage not cut, Cancel centred
+// under the bar, and everything inside the window with a margin.
+TEST(FindProgressWindowLayout, ShowsItsTextWholeAndCancelCentred) {
+    menus::FindProgressWindow window(nullptr);
+    const QRect client = window.rect();
+    const auto* text = window.findChild<QLabel*>("?SEARCHING");
+    const auto* bar = window.findChild<QProgressBar*>("?PROGRESS");
+    const auto* cancel = window.findChild<QPushButton*>("?CANCEL");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text()));
+    EXPECT_GE(text->height(), text->fontMetrics().height());
+    EXPECT_GE(bar->height(), bar->fontMetrics().height()) << "the percentage fits the bar";
+    EXPECT_GE(cancel->width(), cancel->fontMetrics().horizontalAdvance(cancel->text()));
+    const int leftGap = cancel->geometry().left() - bar->geometry().left();
+    const int rightGap = bar->geometry().right() - cancel->geometry().right();
+    EXPECT_LE(std::abs(leftGap - rightGap), 1) << "Cancel is centred under the bar";
+    EXPECT_LE(std::abs((bar->geometry().left() - client.left()) -
+                       (client.right() - bar->geometry().right())),
+              1)
+        << "the bar is centred in the window";
+    for (const QWidget* control :
+         {static_cast<const QWidget*>(text), static_cast<const QWidget*>(bar),
+          static_cast<const QWidget*>(cancel)}) {
+        EXPECT_TRUE(client.adjusted(4, 4, -4, -4).contains(control->geometry()))
+            << control->objectName().toStdString();
     }
 }
 
