@@ -99,6 +99,17 @@ std::vector<ChangeCase> changeCases() {
          both,
          odes,
          {"/0", "Emma/1", "Odes/1", "Odes/0"}},
+        {"undo of a save",
+         [](OpenCatalogue& c) {
+             c.beginEdit();
+             c.MOV().TITLE = "Emma (annotated)";
+             c.save();
+         },
+         [](OpenCatalogue& c) { c.undo(); },
+         "Can't Put Undo Save Record",
+         {"Emma (annotated) (Jane Austen)", "Odes (Keats)"},
+         both,
+         {"/0", "Emma/1", "Odes/0", "Emma (annotated)/1", "Emma/0"}},
         {"undo of a delete",
          [](OpenCatalogue& c) { c.deleteBook(); },
          [](OpenCatalogue& c) { c.undo(); },
