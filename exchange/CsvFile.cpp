@@ -1,5 +1,6 @@
 #include "exchange/CsvFile.h"
 
+#include "base/FolderOf.h"
 #include "storage/table/Blanks.h"
 
 #include <chrono>
@@ -49,10 +50,7 @@ Status CsvFile::fullName(std::string_view name, std::string& path) const {
 int CsvFile::withDirectory(int failure, const std::string& path) const {
     if (failure != error::kFileNotFound)
         return failure;
-    const std::size_t slash = path.find_last_of('/');
-    const std::string directory =
-        slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-    return fileSystem_.isDirectory(directory) ? failure : kPathNotFound;
+    return fileSystem_.isDirectory(base::folderOf(path)) ? failure : kPathNotFound;
 }
 
 void CsvFile::resetState() {

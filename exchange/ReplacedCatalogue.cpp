@@ -1,5 +1,6 @@
 #include "exchange/ReplacedCatalogue.h"
 
+#include "base/FolderOf.h"
 #include "exchange/ExchangeDeclarations.h"
 #include "storage/keys/RunFile.h"
 #include "storage/table/TableAddress.h"
@@ -16,11 +17,6 @@ namespace {
 constexpr std::string_view kMadePrefix = "shv-import-";
 constexpr std::string_view kMadeSuffix = ".tmp";
 constexpr int kNameAttempts = 100;
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
 
 } // namespace
 
@@ -52,40 +48,15 @@ bool ReplacedCatalogue::begin(const std::string& target, ConversionError& error)
         return false;
     }
     targetPath_ = address.path;
-    const std::string folder = folderOf(targetPath_);
+    const std::string folder = base::folderOf(targetPath_);
     // What an import killed before its end left in this folder.
     (void)storage::removeLeftoverFiles(folder, kMadePrefix, kMadeSuffix);
 
     targetExists_ = fs.exists(targetPath_);
     std::vector<std::string> otherTables;
     bool wholeCopy = false;
-    if (targetExists_) {
-        // Held open as the import's files are opened until the new file takes its place.
-        if (!files_.open(held_, kConversionOpenMode).ok()) {
-            if (files_.lastError().ERRORCODE() != error::kFileNotFound) {
-                error = ConversionError::fromLastError(files_.lastError(), "OPEN");
-                return false;
-            }
-            // The file is there, but not its book table: all it holds goes into the new file.
-            wholeCopy = true;
-        }
-        holding_ = !wholeCopy;
-        std::string after; // the table names in order, through the held table
-        while (holding_) {
-            std::string next;
-            if (!files_.send(held_, "PNM=" + after, next).ok()) {
-                error = ConversionError::fromLastError(files_.lastError(), "OPEN");
-                releaseHold();
-                return false;
-            }
-            if (next.empty()) {
-                break;
-            }
-            if (next != address.name) {
-                otherTables.push_back(next);
-            }
-            after = next;
-        }
+    if (targetExists_ && !holdTarget(address.name, otherTables, wholeCopy, error)) {
+        return false;
     }
     for (int attempt = 0; attempt < kNameAttempts && madePath_.empty(); ++attempt) {
         const std::string path = folder + "/" + storage::processFileName(kMadePrefix, kMadeSuffix);
@@ -99,25 +70,12 @@ bool ReplacedCatalogue::begin(const std::string& target, ConversionError& error)
         return false;
     }
     // The file's other tables go into the new file first, through the engine's own copy.
-    if (wholeCopy) {
-        storage::DeclaredFile file;
-        file.driver = "KEYED";
-        file.name = targetPath_;
-        if (!files_.copy(file, madePath_).ok()) {
-            error = ConversionError::fromLastError(files_.lastError(), "CREATE");
-            error.file = targetPath_;
-            discard();
-            return false;
-        }
+    if (wholeCopy && !copyIntoMade(targetPath_, madePath_, error)) {
+        return false;
     }
+    const std::string separator(storage::kTableSeparator);
     for (const std::string& name : otherTables) {
-        storage::DeclaredFile table;
-        table.driver = "KEYED";
-        table.name = targetPath_ + std::string(storage::kTableSeparator) + name;
-        if (!files_.copy(table, madePath_ + std::string(storage::kTableSeparator) + name).ok()) {
-            error = ConversionError::fromLastError(files_.lastError(), "CREATE");
-            error.file = table.name;
-            discard();
+        if (!copyIntoMade(targetPath_ + separator + name, madePath_ + separator + name, error)) {
             return false;
         }
     }
@@ -126,6 +84,52 @@ bool ReplacedCatalogue::begin(const std::string& target, ConversionError& error)
         madeName_ += std::string(storage::kTableSeparator) + address.name;
     }
     return true;
+}
+
+bool ReplacedCatalogue::holdTarget(const std::string& bookTable,
+                                   std::vector<std::string>& otherTables, bool& wholeCopy,
+                                   ConversionError& error) {
+    // Held open as the import's files are opened until the new file takes its place.
+    if (!files_.open(held_, kConversionOpenMode).ok()) {
+        if (files_.lastError().ERRORCODE() != error::kFileNotFound) {
+            error = ConversionError::fromLastError(files_.lastError(), "OPEN");
+            return false;
+        }
+        // The file is there, but not its book table: all it holds goes into the new file.
+        wholeCopy = true;
+        return true;
+    }
+    holding_ = true;
+    std::string after; // the table names in order, through the held table
+    for (;;) {
+        std::string next;
+        if (!files_.send(held_, "PNM=" + after, next).ok()) {
+            error = ConversionError::fromLastError(files_.lastError(), "OPEN");
+            releaseHold();
+            return false;
+        }
+        if (next.empty()) {
+            return true;
+        }
+        if (next != bookTable) {
+            otherTables.push_back(next);
+        }
+        after = next;
+    }
+}
+
+bool ReplacedCatalogue::copyIntoMade(const std::string& from, const std::string& to,
+                                     ConversionError& error) {
+    storage::DeclaredFile source;
+    source.driver = "KEYED";
+    source.name = from;
+    if (files_.copy(source, to).ok()) {
+        return true;
+    }
+    error = ConversionError::fromLastError(files_.lastError(), "CREATE");
+    error.file = from;
+    discard();
+    return false;
 }
 
 bool ReplacedCatalogue::takePlace(ConversionError& error) {

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shv::exchange {
 
@@ -49,6 +50,12 @@ public:
     void discard();
 
 private:
+    // Step 1 for a target that exists: holds it open and lists its tables other than
+    // `bookTable`; `wholeCopy` when it has no book table (then nothing is held).
+    bool holdTarget(const std::string& bookTable, std::vector<std::string>& otherTables,
+                    bool& wholeCopy, ConversionError& error);
+    // Copies a table (or a whole file) into the new file; on failure the new file goes.
+    bool copyIntoMade(const std::string& from, const std::string& to, ConversionError& error);
     void releaseHold();
     ConversionError failure(std::string_view operation, int code) const;
 

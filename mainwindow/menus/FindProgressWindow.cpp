@@ -18,7 +18,7 @@ using secondary::ControlRow;
 std::vector<platform::ControlDeclaration> progressLayout() {
     return {
         ControlRow(ControlKind::String, "?SEARCHING", 1, {8, 8, 0, 0})
-            .text("Searching the books..."),
+            .text(FindProgressWindow::kSearchingText),
         ControlRow(ControlKind::Progress, "?PROGRESS", 2, {8, 22, 144, 10}),
         // Centred under the bar: 8 + (144 - 40) / 2.
         ControlRow(ControlKind::Button, "?CANCEL", 3, {60, 40, 40, 14})
