@@ -358,4 +358,16 @@ bool setChildNumber(std::span<std::uint8_t> image, std::size_t position, std::in
     return true;
 }
 
+bool setChildNumbers(std::span<std::uint8_t> image, std::span<const std::int32_t> children) {
+    const std::optional<std::size_t> count = childCount(image);
+    if (!count || *count != children.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        byteorder::storeLe32(image, kPageHeaderSize + 4 * i,
+                             static_cast<std::uint32_t>(children[i]));
+    }
+    return true;
+}
+
 } // namespace shv::storage

@@ -246,11 +246,11 @@ private:
     Status recover(const FileHeader& disk);
     // Reads the image of a page that is not held into pageImage_.
     Status readImage(std::int32_t number);
-    // The encoded images of the leaves placed, kept for the write that follows.
-    using LeafImages = std::unordered_map<const Page*, std::vector<std::uint8_t>>;
-    Status placePages(LeafImages& leafImages);
+    // The encoded images of the pages placed, kept for the write that follows.
+    using PlacedImages = std::unordered_map<const Page*, std::vector<std::uint8_t>>;
+    Status placePages(PlacedImages& images);
     // One round of placePages over the pages not yet placed.
-    Status placeRound(const std::vector<Page*>& work, LeafImages& leafImages);
+    Status placeRound(const std::vector<Page*>& work, PlacedImages& images);
     Status writeChangedPages();
     // A move of a page that is not held in memory: its image moves as it is.
     Status moveUnheldPage(std::int32_t from, std::int32_t to);
