@@ -184,7 +184,9 @@ Status decodeFirstKey(std::span<const std::uint8_t> image, std::uint8_t& level, 
     if (Status s = readHeader(image, header); !s)
         return s;
     const std::size_t areaLength = header.expanded - header.prefix;
-    std::vector<std::uint8_t> unpacked;
+    // Placement asks this of every page it moves: the start of the area is unpacked into room
+    // kept for the next call of this thread.
+    thread_local std::vector<std::uint8_t> unpacked;
     std::span<const std::uint8_t> area;
     key.clear();
     if (header.count > 0) {

@@ -315,7 +315,8 @@ private:
     std::map<std::int32_t, std::vector<std::uint8_t>> changedImages_;
     ReadAhead readAhead_;  // committed pages read ahead, per zone
     bool placing_ = false; // phase 1 is placing pages: moves read ahead for the pages to come
-    std::size_t pagesToPlace_ = 0; // about how many slots the placing commit gives
+    std::size_t pagesToPlace_ = 0;       // about how many slots the placing commit gives
+    std::vector<std::uint8_t> movedKey_; // the first key of the page moveUnheldPage moves
 
     // Phase 1 leaves these for phase 2: the images for the log, to be written home, by
     // address, and those written home at once, by page number.
