@@ -256,8 +256,10 @@ Status EntryTree::insertNear(Entry&& entry, InsertHint& hint) {
     return Status::success();
 }
 
+// Every caller has just set the page's size estimate (recomputed, or kept in step entry by
+// entry), so the split check reads it instead of summing the entries again.
 Status EntryTree::splitIfNeeded(Page& page) {
-    if (!needsSplit(page)) {
+    if (!splitNeeded(page.sizeEstimate, page.entries.size())) {
         return Status::success();
     }
     if (page.entries.size() <= 1) {
