@@ -342,10 +342,13 @@ Status PhysicalFile::readImage(std::int32_t number, bool mayMap,
         return s;
     }
     // A page right after the one read before in its zone: a walk, so read on ahead, in a few
-    // large reads. Any other page is decoded where it lies in the mapping of the file, without
-    // a system call or a copy.
+    // large reads; a page among those read ahead comes from there. Any other page is decoded
+    // where it lies in the mapping of the file, without a system call or a copy.
     const bool walking = readAhead_.walking(units, number);
-    if (mayMap && !walking && mappedCommitted(number, units, image)) {
+    const std::uint64_t length = units * format::kUnitSize;
+    if (mayMap && !walking &&
+        !readAhead_.holds(units, format::pageAddress(number), length, committed_.commitCounter) &&
+        mappedCommitted(number, units, image)) {
         mapped = true;
         readAhead_.noteRead(units, number);
         // Asked for all at once, the image's cache lines arrive together instead of one
@@ -356,7 +359,7 @@ Status PhysicalFile::readImage(std::int32_t number, bool mayMap,
         return Status::success();
     }
     constexpr std::uint64_t kWalkBytesAhead = std::uint64_t{32} << 10;
-    const std::uint64_t pagesAhead = walking ? kWalkBytesAhead / (units * format::kUnitSize) : 1;
+    const std::uint64_t pagesAhead = walking ? kWalkBytesAhead / length : 1;
     if (Status s = readCommitted(number, units, pagesAhead, pageImage_); !s) {
         return s;
     }
