@@ -1,5 +1,6 @@
 #include "bench/BookColumns.h"
 
+#include "base/Blanks.h"
 #include "catalogue/PackedDecimal.h"
 
 #include <cstring>
@@ -59,32 +60,6 @@ std::size_t columnOfField(std::uint16_t fieldNumber) {
     return kColumnCount;
 }
 
-std::string_view trimmedField(std::string_view field) {
-    std::size_t length = field.size();
-    // Most of a record is blank padding (the notes fields above all): skip it 32 bytes at a
-    // time, then eight.
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    auto blankWords = [&](std::size_t words) {
-        std::uint64_t differ = 0;
-        for (std::size_t i = 1; i <= words; ++i) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, field.data() + length - 8 * i, 8);
-            differ |= word ^ kBlanks;
-        }
-        return differ == 0;
-    };
-    while (length >= 32 && blankWords(4)) {
-        length -= 32;
-    }
-    while (length >= 8 && blankWords(1)) {
-        length -= 8;
-    }
-    while (length > 0 && field[length - 1] == ' ') {
-        --length;
-    }
-    return field.substr(0, length);
-}
-
 bool extractColumns(const catalogue::BookRecord& record, ColumnValues& values) {
     const auto bytes = catalogue::recordBytes(record);
     const auto& columns = bookColumns();
@@ -94,8 +69,8 @@ bool extractColumns(const catalogue::BookRecord& record, ColumnValues& values) {
         ColumnValue& value = values[i];
         switch (column.kind) {
         case ColumnKind::Text:
-            value.text =
-                trimmedField(std::string_view(reinterpret_cast<const char*>(start), column.size));
+            value.text = base::withoutTrailingBlanks(
+                std::string_view(reinterpret_cast<const char*>(start), column.size));
             value.number = 0;
             break;
         case ColumnKind::Integer:

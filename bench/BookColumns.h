@@ -44,7 +44,4 @@ using ColumnValues = std::array<ColumnValue, kColumnCount>;
 // must outlive them. False when a DECIMAL field holds bytes that are no packed decimal.
 bool extractColumns(const catalogue::BookRecord& record, ColumnValues& values);
 
-// A STRING field's bytes without the trailing blanks.
-std::string_view trimmedField(std::string_view field);
-
 } // namespace shv::bench

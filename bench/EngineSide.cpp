@@ -95,26 +95,22 @@ bool hashRecord(const catalogue::BookRecord& record, std::uint64_t& hash) {
     return true;
 }
 
-std::string_view fieldText(const auto& field) {
-    return trimmedField(std::string_view(reinterpret_cast<const char*>(&field), sizeof(field)));
-}
-
 // The title key's components of a book, for checking the walk's order.
 struct TitleKeyValue {
     std::string title, category, author;
 
     void assign(const catalogue::BookRecord& book) {
-        title.assign(fieldText(book.TITLE));
-        category.assign(fieldText(book.CATEGORY));
-        author.assign(fieldText(book.AUTHOR));
+        title.assign(book.TITLE.trimmed());
+        category.assign(book.CATEGORY.trimmed());
+        author.assign(book.AUTHOR.trimmed());
     }
     int compare(const catalogue::BookRecord& book) const {
-        int order = storage::compareIgnoringAsciiCase(fieldText(book.TITLE), title);
+        int order = storage::compareIgnoringAsciiCase(book.TITLE.trimmed(), title);
         if (order == 0) {
-            order = storage::compareIgnoringAsciiCase(fieldText(book.CATEGORY), category);
+            order = storage::compareIgnoringAsciiCase(book.CATEGORY.trimmed(), category);
         }
         if (order == 0) {
-            order = storage::compareIgnoringAsciiCase(fieldText(book.AUTHOR), author);
+            order = storage::compareIgnoringAsciiCase(book.AUTHOR.trimmed(), author);
         }
         return order;
     }
@@ -341,7 +337,7 @@ WorkloadResult engineFind(const WorkloadInput& input, Stopwatch& watch) {
                                             image.size());
                 if (text.find(needle) != std::string_view::npos) {
                     RowHash hash;
-                    hash.text(fieldText(db.MOV.TITLEKEY));
+                    hash.text(db.MOV.TITLEKEY.trimmed());
                     digest.add(hash.value());
                 }
                 return {};

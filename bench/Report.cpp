@@ -42,8 +42,20 @@ bool bothMeasured(const WorkloadReport& report) {
     return report.engine.measured && report.sqlite.measured && report.sqlite.seconds > 0;
 }
 
+bool bothCpuMeasured(const WorkloadReport& report) {
+    return report.engine.measured && report.sqlite.measured && report.sqlite.cpuSeconds > 0;
+}
+
+std::string cpuText(const SideFigures& figures) {
+    return figures.measured ? formatted("%.3f", figures.cpuSeconds) : "-";
+}
+
 std::string jsonSeconds(const SideFigures& figures) {
     return figures.measured ? formatted("%.6f", figures.seconds) : "null";
+}
+
+std::string jsonCpuSeconds(const SideFigures& figures) {
+    return figures.measured ? formatted("%.6f", figures.cpuSeconds) : "null";
 }
 
 std::string jsonBytes(const SideFigures& figures) {
@@ -67,7 +79,8 @@ void printTable(std::ostream& out, const RunSummary& summary,
     out << "catalogues of both stores in " << summary.workFolder << ": " << placeText(summary)
         << "\n\n";
     out << padded("workload", 9, false) << padded("engine s", 18) << padded("sqlite s", 11)
-        << padded("ratio", 8) << padded("engine fl", 11) << padded("sqlite fl", 11)
+        << padded("ratio", 8) << padded("engine cpu", 12) << padded("sqlite cpu", 12)
+        << padded("cpu ratio", 11) << padded("engine fl", 11) << padded("sqlite fl", 11)
         << padded("engine file", 13) << padded("sqlite file", 13) << padded("runs", 6)
         << padded("load", 7) << "  checked\n";
     bool engineMissing = false;
@@ -82,6 +95,11 @@ void printTable(std::ostream& out, const RunSummary& summary,
                           ? formatted("%.2f", report.engine.seconds / report.sqlite.seconds)
                           : "-",
                       8);
+        out << padded(cpuText(report.engine), 12) << padded(cpuText(report.sqlite), 12);
+        out << padded(bothCpuMeasured(report)
+                          ? formatted("%.2f", report.engine.cpuSeconds / report.sqlite.cpuSeconds)
+                          : "-",
+                      11);
         out << padded(report.engine.measured ? std::to_string(report.engine.flushes) : "-", 11);
         out << padded(report.sqlite.measured ? std::to_string(report.sqlite.flushes) : "-", 11);
         out << padded(report.engine.measured ? megabytes(report.engine.fileBytes) : "-", 13);
@@ -91,7 +109,9 @@ void printTable(std::ostream& out, const RunSummary& summary,
         out << "  " << report.sqlite.rows << "\n";
     }
     out << "\nratio = engine time / SQLite time; times are medians of the runs; file sizes are "
-           "the catalogue after the workload;\nfl = durable flushes (fsync, fdatasync) of the "
+           "the catalogue after the workload;\ncpu = processor time of the measured blocks "
+           "(this thread's and the system's work for it, no waiting), median of the runs;\nfl = "
+           "durable flushes (fsync, fdatasync) of the "
            "first run; load = the machine's load average when the workload was done\n";
     out << "peak resident memory: " << megabytes(summary.peakResidentBytes) << "\n";
     if (engineMissing) {
@@ -107,6 +127,11 @@ void printJson(std::ostream& out, const RunSummary& summary,
             << ", \"sqlite_s\": " << jsonSeconds(report.sqlite) << ", \"ratio\": "
             << (bothMeasured(report)
                     ? formatted("%.4f", report.engine.seconds / report.sqlite.seconds)
+                    : "null")
+            << ", \"engine_cpu_s\": " << jsonCpuSeconds(report.engine)
+            << ", \"sqlite_cpu_s\": " << jsonCpuSeconds(report.sqlite) << ", \"cpu_ratio\": "
+            << (bothCpuMeasured(report)
+                    ? formatted("%.4f", report.engine.cpuSeconds / report.sqlite.cpuSeconds)
                     : "null")
             << ", \"engine_file_bytes\": " << jsonBytes(report.engine)
             << ", \"sqlite_file_bytes\": " << jsonBytes(report.sqlite)

@@ -86,6 +86,7 @@ bool Runner::measure(const StoreSide& side, StoreBases& bases, WorkloadId id, Si
             return false;
         }
         figures.runs.push_back(watch.seconds());
+        figures.cpuRuns.push_back(watch.cpuSeconds());
         if (run == 0) {
             figures.fileBytes = folderBytes(folder.path());
             figures.rows = result.rows;
@@ -100,6 +101,7 @@ bool Runner::measure(const StoreSide& side, StoreBases& bases, WorkloadId id, Si
     }
     figures.measured = true;
     figures.seconds = median(figures.runs);
+    figures.cpuSeconds = median(figures.cpuRuns);
     return true;
 }
 

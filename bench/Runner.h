@@ -16,6 +16,8 @@ struct SideFigures {
     bool measured = false;       // false: the store has no such workload yet
     double seconds = 0;          // median of the runs
     std::vector<double> runs;    // every run's measured time
+    double cpuSeconds = 0;       // median of the runs' processor time (see Stopwatch)
+    std::vector<double> cpuRuns; // every run's processor time
     std::uint64_t fileBytes = 0; // the catalogue's files after the first run
     std::uint64_t rows = 0;      // what the runs gave back (already checked)
     std::uint64_t flushes = 0;   // durable flushes the first run asked for

@@ -37,16 +37,30 @@ StartState startState(WorkloadId id);
 
 // Accumulates the measured time; a workload runs it only around the work being measured (not
 // around generating rows, preparing statements or checking results).
+// The wall-clock time of the measured blocks, and the processor time this thread spent in them
+// (its own and the system's work for it, without the time it waited, for a flush above all).
+// On a machine shared with other work the processor time moves far less than the wall clock.
 class Stopwatch {
 public:
-    void start() { started_ = Clock::now(); }
-    void stop() { total_ += Clock::now() - started_; }
+    void start() {
+        started_ = Clock::now();
+        cpuStarted_ = threadCpuSeconds();
+    }
+    void stop() {
+        total_ += Clock::now() - started_;
+        cpuTotal_ += threadCpuSeconds() - cpuStarted_;
+    }
     double seconds() const { return std::chrono::duration<double>(total_).count(); }
+    double cpuSeconds() const { return cpuTotal_; }
 
 private:
+    static double threadCpuSeconds();
+
     using Clock = std::chrono::steady_clock;
     Clock::time_point started_{};
     Clock::duration total_{};
+    double cpuStarted_ = 0;
+    double cpuTotal_ = 0;
 };
 
 // Runs the stopwatch for the life of a scope, so that every way out of a measured block,

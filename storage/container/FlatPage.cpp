@@ -10,7 +10,7 @@ namespace {
 // Appends the bytes of entry i that are not shared with the entry before.
 void appendRest(const FlatPage& flat, std::size_t i, std::vector<std::uint8_t>& out) {
     const FlatEntry& e = flat.entries[i];
-    const std::uint8_t* rest = flat.bytes.data() + e.at;
+    const std::uint8_t* rest = flat.bytes->data() + e.at;
     out.insert(out.end(), rest, rest + (e.length - e.shared));
 }
 
@@ -89,7 +89,7 @@ std::size_t FlatPage::countAlongFraming(std::span<const std::uint8_t> key, bool 
         std::size_t common = match;
         int differing = next;
         if (match >= e.shared) {
-            const std::uint8_t* rest = bytes.data() + e.at; // entry byte `shared` on
+            const std::uint8_t* rest = bytes->data() + e.at; // entry byte `shared` on
             const std::size_t limit = std::min<std::size_t>(key.size(), e.length);
             common = e.shared;
             while (common < limit && key[common] == rest[common - e.shared])

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -27,12 +28,14 @@ struct FlatEntry {
 // the buffer. An index page is read once or twice per search and then mostly dropped again, so
 // its separators are not rebuilt at all: it is searched along its framing (countNotAbove,
 // countBelow), which compares only the bytes that differ from the separator before. Clean
-// pages are held in this form until something needs them as a Page.
+// pages are held in this form until something needs them as a Page. The buffer is shared, so that
+// a row read from a leaf can keep referring to its bytes after the page has left the cache
+// instead of being copied out (see ReadImage); nothing changes it once it is decoded.
 struct FlatPage {
     std::int32_t number = -1;
     std::uint8_t level = 0;
     std::uint16_t sizeEstimate = 13;
-    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     std::vector<FlatEntry> entries;
 
     bool isIndex() const { return level > 0; }
@@ -40,10 +43,10 @@ struct FlatPage {
     // The entry at position i, and its key part: leaves only (an index page's separators are
     // not whole in the buffer; copyEntry() rebuilds one).
     std::span<const std::uint8_t> entryBytes(std::size_t i) const {
-        return {bytes.data() + entries[i].at, entries[i].length};
+        return {bytes->data() + entries[i].at, entries[i].length};
     }
     std::span<const std::uint8_t> key(std::size_t i) const {
-        return {bytes.data() + entries[i].at, entries[i].keyLength};
+        return {bytes->data() + entries[i].at, entries[i].keyLength};
     }
 
     // Index pages: how many separators have a key part not above `key`, and how many one

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace shv::storage {
 
@@ -291,7 +292,7 @@ Status decodeFlatPage(std::span<const std::uint8_t> image, FlatPage& page) {
     }
     page.level = parts.level;
     page.sizeEstimate = parts.sizeEstimate;
-    page.bytes = std::move(bytes);
+    page.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     page.entries = std::move(entries);
     return Status::success();
 }

@@ -5,15 +5,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 namespace shv::storage {
 
 // An entry where it lies, in a page or in an Entry: its bytes, of which the first keyLength are
-// the key part. It owns nothing and is good only as long as what it points into.
+// the key part. It owns nothing and is good only as long as what it points into. For an entry
+// of a page held flat, `buffer` is that page's buffer, which whoever must keep the bytes longer
+// can share instead of copying them (null otherwise).
 struct EntrySpan {
     std::span<const std::uint8_t> bytes;
     std::uint16_t keyLength = 0;
+    const std::shared_ptr<const std::vector<std::uint8_t>>* buffer = nullptr;
 
     static EntrySpan of(const Entry& entry) { return {entry.bytes, entry.keyLength}; }
     std::span<const std::uint8_t> key() const { return bytes.first(keyLength); }
@@ -72,7 +77,7 @@ public:
         if (flat_ == nullptr) {
             return EntrySpan::of(page_->entries[i]);
         }
-        return {flat_->entryBytes(i), flat_->entries[i].keyLength};
+        return {flat_->entryBytes(i), flat_->entries[i].keyLength, &flat_->bytes};
     }
     // The entry at position i as a new Entry.
     Entry copy(std::size_t i) const {

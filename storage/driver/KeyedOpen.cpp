@@ -123,7 +123,7 @@ Status KeyedDriver::openTable(DeclaredFile& file, os::OpenMode mode) {
             }
         }
     }
-    table->readImage.assign(table->usedLayout.recordLength, 0);
+    table->readImage.assign(std::vector<std::uint8_t>(table->usedLayout.recordLength, 0));
     table->runtimeIndexes.resize(table->keys.size());
     for (std::size_t k = 0; k < table->keys.size(); ++k) {
         if (table->keys[k].runtimeIndex()) {

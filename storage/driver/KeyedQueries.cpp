@@ -16,7 +16,7 @@ Status KeyedDriver::position(DeclaredFile& file, int key, std::string& position)
     position.assign(id.begin(), id.end());
     if (key != kFileOrder) {
         std::vector<std::uint8_t> value;
-        if (Status s = keyValueOf(table, key, table.readImage, value); !s) {
+        if (Status s = keyValueOf(table, key, table.readImage.bytes(), value); !s) {
             return s;
         }
         position.append(value.begin(), value.end());

@@ -99,8 +99,8 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
         releaseHold(table);
     }
     // The row's bytes as stored: the caller's entry, or the data row where it lies in its page.
-    // They go straight into the read image (and from there into the record buffer), without a
-    // copy of their own on the way.
+    // The read image shares the page's buffer where it can, so that the row is copied once,
+    // into the record buffer.
     std::optional<EntrySpan> looked;
     if (dataRow != nullptr && dataRow->value().size() == table.usedLayout.recordLength) {
         looked = EntrySpan::of(*dataRow);
@@ -117,11 +117,16 @@ Status KeyedDriver::readRow(DeclaredFile& file, KeyedTable& table, std::uint32_t
         }
     }
     table.holdSeconds.reset();
-    table.readImage.assign(stored.begin(), stored.end());
     if (table.oem) {
-        convertRowFromOem(table.stored.fields, table.readImage);
+        table.readImage.assign(stored);
+        convertRowFromOem(table.stored.fields, table.readImage.own());
+    } else if (looked->buffer != nullptr) {
+        table.readImage.share(*looked->buffer, stored);
+    } else {
+        table.readImage.assign(stored);
     }
-    std::copy(table.readImage.begin(), table.readImage.end(), file.record.begin());
+    const std::span<const std::uint8_t> image = table.readImage.bytes();
+    std::copy(image.begin(), image.end(), file.record.begin());
     table.current = recordId;
     table.readWithoutMemos = withoutMemos;
     if (!withoutMemos) {

@@ -89,7 +89,7 @@ Status KeyedDriver::writeRow(DeclaredFile& file, bool append) {
     if (!append) {
         releaseHold(table);
         table.current = recordId;
-        table.readImage.assign(row.begin(), row.end());
+        table.readImage.assign(row);
         table.readWithoutMemos = false;
         table.memoImage.clear();
     }
@@ -145,7 +145,7 @@ Status KeyedDriver::put(DeclaredFile& file) {
         if (Status s = rowMemoBlocks(table, recordId, memoBlocksNow); !s) {
             return s;
         }
-        if (*stored != table.readImage || memoBlocksNow != table.memoImage) {
+        if (!(table.readImage == *stored) || memoBlocksNow != table.memoImage) {
             return Status::failure(error::kRecordChangedByAnotherStation);
         }
     }
@@ -170,7 +170,7 @@ Status KeyedDriver::put(DeclaredFile& file) {
     if (!s.ok()) {
         return checked(table, undoFailedChange(changes, s));
     }
-    table.readImage = row;
+    table.readImage.assign(row);
     if (file.state.has(statebit::kWatchArmed) || !table.memoImage.empty()) {
         (void)rowMemoBlocks(table, recordId, table.memoImage);
     }

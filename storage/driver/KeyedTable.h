@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/driver/DeclaredFile.h"
+#include "storage/driver/ReadImage.h"
 #include "storage/keys/Collation.h"
 #include "storage/keys/KeyDescription.h"
 #include "storage/keys/KeyEntrySource.h"
@@ -58,7 +59,7 @@ public:
 
     // The row as last read or written (program character set), and the raw memo blocks read
     // with it (for WATCH).
-    std::vector<std::uint8_t> readImage;
+    ReadImage readImage;
     std::vector<std::vector<std::uint8_t>> memoImage;
     std::uint32_t current = 0; // 0: no current row
     bool readWithoutMemos = false;

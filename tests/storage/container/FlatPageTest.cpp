@@ -95,11 +95,11 @@ TEST(FlatPage, RandomPagesDecodeAsPagesDo) {
         const std::size_t expanded = image[6] + (image[7] << 8);
         const std::size_t area = expanded - 13 - (page.isIndex() ? 4 * page.entries.size() : 0);
         if (page.isIndex()) {
-            EXPECT_EQ(flat.bytes.size(), area) << i;
+            EXPECT_EQ(flat.bytes->size(), area) << i;
         } else {
-            rebuilt += flat.bytes.size() > area ? 1 : 0;
+            rebuilt += flat.bytes->size() > area ? 1 : 0;
             for (const FlatEntry& e : flat.entries)
-                EXPECT_LE(e.at + e.length, flat.bytes.size()) << i;
+                EXPECT_LE(e.at + e.length, flat.bytes->size()) << i;
         }
     }
     EXPECT_GT(packed, 50);
@@ -222,13 +222,13 @@ TEST(FlatPage, DamagedImagesAreRefusedAlike) {
         const Status expected = decodePage(image, decoded);
         FlatPage flat;
         flat.number = 5;
-        flat.bytes = {1, 2, 3};
+        flat.bytes = std::make_shared<const Bytes>(Bytes{1, 2, 3});
         flat.entries.resize(1);
         const Status got = decodeFlatPage(image, flat);
         EXPECT_EQ(got, expected) << i;
         if (!got) {
             ++refused;
-            EXPECT_EQ(flat.bytes, (Bytes{1, 2, 3})) << i;
+            EXPECT_EQ(*flat.bytes, (Bytes{1, 2, 3})) << i;
             EXPECT_EQ(flat.entries.size(), 1u) << i;
         } else {
             expectSameAsPage(flat, decoded);

@@ -199,6 +199,46 @@ TEST_F(DriverTest, SequencesFromRecordIdsAndPositions) {
     EXPECT_FALSE(atEnd);
 }
 
+// The row as read stays what POSITION and WATCH work from when the caller's record buffer
+// changes and when the page it was read from has long left the cache (another table of the
+// file read every row since, and changed one on another page).
+TEST_F(DriverTest, TheRowAsReadOutlivesItsPageAndTheRecordBuffer) {
+    Table t("people.shv");
+    createAndOpen(t, kDenyNoneMode);
+    DeclaredFile* tables[] = {&t.file};
+    ASSERT_EQ(files().logout(1, tables).error, 0);
+    std::uint32_t middle = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "P" + std::to_string(10000 + i);
+        const std::uint32_t id = addPerson(t, name, "Oslo", i);
+        middle = i == 1500 ? id : middle;
+    }
+    ASSERT_EQ(files().commit().error, 0);
+    Table other("people.shv");
+    ASSERT_EQ(files().open(other.file, kDenyNoneMode).error, 0);
+
+    ASSERT_EQ(files().watch(t.file).error, 0);
+    ASSERT_EQ(files().get(t.file, middle).error, 0);
+    ASSERT_EQ(t.name(), "P11500");
+    std::string asRead;
+    ASSERT_EQ(files().position(t.file, kNameKey, asRead).error, 0);
+
+    EXPECT_EQ(walk(other, {Form::File, kFileOrder, 0}).size(), 3000u);
+    ASSERT_EQ(files().get(other.file, middle - 1000).error, 0);
+    other.person("P10500", "Rome", 500);
+    ASSERT_EQ(files().put(other.file).error, 0);
+
+    std::fill(t.buffer.begin(), t.buffer.end(), std::uint8_t{'X'});
+    std::string again;
+    ASSERT_EQ(files().position(t.file, kNameKey, again).error, 0);
+    EXPECT_EQ(again, asRead);
+    // Nobody changed this row since it was read: the watched PUT goes through.
+    t.person("P11500", "Bergen", 1500);
+    ASSERT_EQ(files().put(t.file).error, 0);
+    ASSERT_EQ(files().get(other.file, middle).error, 0);
+    EXPECT_EQ(other.city(), "Bergen");
+}
+
 TEST_F(DriverTest, KeyEntriesOfDeletedRowsAreSkipped) {
     Table t("people.shv");
     createAndOpen(t);

@@ -12,7 +12,7 @@ namespace {
 FlatPage flatPage(std::int32_t number, const std::string& key) {
     FlatPage page;
     page.number = number;
-    page.bytes.assign(key.begin(), key.end());
+    page.bytes = std::make_shared<const std::vector<std::uint8_t>>(key.begin(), key.end());
     FlatEntry entry;
     entry.length = static_cast<std::uint16_t>(key.size());
     entry.keyLength = entry.length;
