@@ -126,6 +126,10 @@ private:
         PageView leaf;
         std::size_t position = 0;
         bool any = false;
+        // The index page of level 1 the leaf was reached from and the leaf's place in it
+        // (none when the search did not note it).
+        std::optional<std::int32_t> parent;
+        std::size_t childPosition = 0;
     };
     Status findSpot(Key key, Spot& spot);
     // The exact search below a fresh header, from the root.
@@ -135,7 +139,8 @@ private:
     // place; false (nothing used) otherwise.
     bool spanSpotAgain(Key key, Spot& spot);
     // The same for a first-after search from the key of one of the last two span answers: the
-    // entry after it in its leaf, when there is one there.
+    // entry after it in its leaf, when there is one there, or else the first entry of the next
+    // leaf of the same parent (see nextLeafAgain).
     bool spanNextAgain(Key key, Spot& spot);
     void rememberSpan(const Spot& spot);
     Status handOutSpan(Status searched, const Spot& spot, std::optional<EntrySpan>& entry);
@@ -157,7 +162,12 @@ private:
         std::int32_t leaf = 0;
         std::size_t position = 0;
         std::vector<std::uint8_t> key;
+        std::optional<std::int32_t> parent; // as in Spot
+        std::size_t childPosition = 0;
     };
+    // The first entry of the leaf after `last`'s, found through their parent when it is still
+    // held and `key`, the last entry of `last`'s leaf, still lies in that leaf's range there.
+    bool nextLeafAgain(const LastSpan& last, Key key, Spot& spot);
     LastSpan lastSpan_;
     // The span answer before the last one: a NEXT in key order finds the key entry after its
     // position and then the row of that entry, so its next step starts from the answer before.

@@ -39,6 +39,14 @@ public:
         view = PageView(*page);
         return Status::success();
     }
+    // The page for reading only when the store holds it now (a held page is a page of the
+    // tree as it stands), without reading it; false otherwise. A store that does not say
+    // which pages it holds says false, and the searches then descend from the root.
+    virtual bool heldPage(std::int32_t number, PageView& view) {
+        (void)number;
+        (void)view;
+        return false;
+    }
     virtual void markChanged(Page& page) = 0;
     // In the index page `number` of `level`, changes the child number of the largest separator
     // <= key from `from` to `to`. `updated` is false, and nothing changed, when the page is of

@@ -207,6 +207,9 @@ public:
     void setRootNumber(std::int32_t number) override;
     Status loadPage(std::int32_t number, Page*& page) override;
     Status readPage(std::int32_t number, PageView& view) override;
+    bool heldPage(std::int32_t number, PageView& view) override {
+        return cache_.view(number, view);
+    }
     void markChanged(Page& page) override;
     Status updateChild(std::int32_t number, std::uint8_t level, std::span<const std::uint8_t> key,
                        std::int32_t from, std::int32_t to, bool& updated) override;

@@ -117,7 +117,7 @@ bool EntryTree::spanSpotAgain(Key key, Spot& spot) {
     for (const LastSpan* last : {&lastSpan_, &spanBefore_}) {
         PageView leaf;
         if (stillThere(store_, *last, key, leaf)) {
-            spot = Spot{leaf, last->position, true};
+            spot = Spot{leaf, last->position, true, last->parent, last->childPosition};
             return true;
         }
     }
@@ -131,13 +131,35 @@ bool EntryTree::spanNextAgain(Key key, Spot& spot) {
         PageView leaf;
         if (stillThere(store_, *last, key, leaf)) {
             if (last->position + 1 >= leaf.size()) {
-                return false;
+                return nextLeafAgain(*last, key, spot);
             }
-            spot = Spot{leaf, last->position + 1, true};
+            spot = Spot{leaf, last->position + 1, true, last->parent, last->childPosition};
             return true;
         }
     }
     return false;
+}
+
+// A walk in entry order leaves each leaf at its last entry; the next leaf is then mostly the
+// next child of the same parent, which a descent from the root would reach through every level
+// above. The parent must be held (a held page is a page of the tree as it stands) and still
+// lead to the leaf, with the key in that leaf's range: between its separator and the next
+// one. The key is the leaf's last entry, so the next entry of the tree is the first entry of
+// the next child.
+bool EntryTree::nextLeafAgain(const LastSpan& last, Key key, Spot& spot) {
+    PageView parent;
+    if (!last.parent || !store_.heldPage(*last.parent, parent) || parent.level() != 1 ||
+        !parent.childrenMatch() || last.childPosition + 1 >= parent.size() ||
+        parent.child(last.childPosition) != last.leaf ||
+        countNotAbove(parent, key) != last.childPosition + 1) {
+        return false;
+    }
+    PageView next;
+    if (!childView(parent, last.childPosition + 1, next) || next.empty()) {
+        return false; // the descent from the root reports what is wrong
+    }
+    spot = Spot{next, 0, true, last.parent, last.childPosition + 1};
+    return true;
 }
 
 void EntryTree::rememberSpan(const Spot& spot) {
@@ -155,6 +177,8 @@ void EntryTree::rememberSpan(const Spot& spot) {
     lastSpan_.leaf = leaf;
     lastSpan_.position = spot.position;
     lastSpan_.key.assign(key.begin(), key.end());
+    lastSpan_.parent = spot.parent;
+    lastSpan_.childPosition = spot.childPosition;
 }
 
 Status EntryTree::findInPlace(Key key, const Entry*& entry) {
@@ -205,7 +229,7 @@ Status EntryTree::firstAfterSpotIn(const PageView& page, Key key, Spot& spot) {
     const std::size_t notAbove = countNotAbove(page, key);
     if (!page.isIndex()) {
         if (notAbove < page.size()) {
-            spot = Spot{page, notAbove, true};
+            spot = Spot{page, notAbove, true, std::nullopt, 0};
         }
         return Status::success();
     }
@@ -214,7 +238,15 @@ Status EntryTree::firstAfterSpotIn(const PageView& page, Key key, Spot& spot) {
     if (Status s = childView(page, position, next); !s) {
         return s;
     }
+    // The leaf's parent is noted for the next search (see nextLeafAgain).
+    const auto noteParent = [&](std::size_t childPosition) {
+        if (spot.any && page.level() == 1) {
+            spot.parent = page.number();
+            spot.childPosition = childPosition;
+        }
+    };
     if (Status s = firstAfterSpotIn(next, key, spot); !s || spot.any) {
+        noteParent(position);
         return s;
     }
     // Nothing above the key in that child: the answer is the smallest entry of the next
@@ -225,7 +257,9 @@ Status EntryTree::firstAfterSpotIn(const PageView& page, Key key, Spot& spot) {
     if (Status s = childView(page, position + 1, next); !s) {
         return s;
     }
-    return firstSpotIn(next, spot);
+    const Status s = firstSpotIn(next, spot);
+    noteParent(position + 1);
+    return s;
 }
 
 Status EntryTree::firstSpotIn(PageView page, Spot& spot) {
@@ -239,7 +273,7 @@ Status EntryTree::firstSpotIn(PageView page, Spot& spot) {
     if (page.empty()) {
         return Status::corrupt(status::kEntryLinksInconsistent);
     }
-    spot = Spot{page, 0, true};
+    spot = Spot{page, 0, true, std::nullopt, 0};
     return Status::success();
 }
 

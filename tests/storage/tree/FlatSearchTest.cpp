@@ -57,11 +57,13 @@ public:
         }
         flat.number = number;
         ++flatReads;
+        indexReads += flat.isIndex() ? 1 : 0;
         view = PageView(flat);
         return Status::success();
     }
 
     int flatReads = 0;
+    int indexReads = 0; // of them, index pages
 
 private:
     bool everyPage_;
@@ -318,6 +320,107 @@ TEST(FlatSearchTest, WalksFromTheLastAnswerFollowChangesOfTheTree) {
 }
 
 // A child link that skips a level is refused through flat pages as through Pages.
+// A walk in entry order, each step the first entry after the one before (as NEXT in record
+// order steps), gives what the model says, also when the tree changes between two steps: an
+// entry put in right after the current one, the next one removed, the rest of the current
+// leaf removed, entries enough to split the leaves and their parent behind and ahead of the
+// walk. Without
+// changes a step into the next leaf goes through the parent, not from the root.
+TEST(FlatSearchTest, AWalkFromAnswerToAnswerFollowsTheTreeAsItChanges) {
+    FlatServingStore store(true);
+    EntryTree tree(store);
+    std::map<std::string, std::string> model;
+    for (std::uint32_t n = 0; n < 3000; n += 3) {
+        const std::string value(150, static_cast<char>('a' + n % 26));
+        ASSERT_TRUE(tree.insert(makeEntry(bytesOf(keyFor(n)), bytesOf(value))).ok());
+        model[keyFor(n)] = value;
+    }
+    std::size_t leaves = 0;
+    for (const auto& [number, page] : store.pages) {
+        leaves += page.level == 0 ? 1 : 0;
+        ASSERT_LT(page.level, 4);
+    }
+    ASSERT_GT(leaves, 20u);
+    const int indexReadsBefore = store.indexReads;
+
+    std::mt19937 random(77);
+    std::string at = keyFor(0);
+    bool changing = false;
+    for (int step = 0;; ++step) {
+        if (changing && random() % 3 == 0) {
+            const std::uint32_t n =
+                static_cast<std::uint32_t>(at.size() >= 70 ? static_cast<unsigned char>(at[69])
+                                                           : 0) +
+                (static_cast<std::uint32_t>(static_cast<unsigned char>(at[68])) << 8);
+            switch (random() % 5) {
+            case 0: // right after the current entry: the next answer
+                if (model.count(keyFor(n + 1)) == 0 && keyFor(n + 1) > at) {
+                    ASSERT_TRUE(
+                        tree.insert(makeEntry(bytesOf(keyFor(n + 1)), bytesOf("new"))).ok());
+                    model[keyFor(n + 1)] = "new";
+                }
+                break;
+            case 1: // the next entry goes
+                if (auto next = model.upper_bound(at); next != model.end()) {
+                    ASSERT_TRUE(tree.remove(bytesOf(next->first)).ok());
+                    model.erase(next);
+                }
+                break;
+            case 2: // the next few go, emptying leaves
+                for (int i = 0; i < 40; ++i) {
+                    auto next = model.upper_bound(at);
+                    if (next == model.end()) {
+                        break;
+                    }
+                    ASSERT_TRUE(tree.remove(bytesOf(next->first)).ok());
+                    model.erase(next);
+                }
+                break;
+            case 3: // many just behind the walk: leaves before the current one split, and
+                    // the current leaf's place in its parent moves
+                for (std::uint32_t k = n >= 300 ? n - 300 : 0; k < n; k += 3) {
+                    const std::string key = keyFor(k) + "b";
+                    if (key < at && model.count(key) == 0) {
+                        ASSERT_TRUE(
+                            tree.insert(makeEntry(bytesOf(key), bytesOf(std::string(200, 'b'))))
+                                .ok());
+                        model[key] = std::string(200, 'b');
+                    }
+                }
+                break;
+            default: // many ahead of the walk: leaves and their parent split
+                for (std::uint32_t k = n + 2; k < n + 400; k += 3) {
+                    const std::string key = keyFor(k) + "s";
+                    if (key > at && model.count(key) == 0) {
+                        ASSERT_TRUE(
+                            tree.insert(makeEntry(bytesOf(key), bytesOf(std::string(200, 's'))))
+                                .ok());
+                        model[key] = std::string(200, 's');
+                    }
+                }
+                break;
+            }
+        }
+        std::optional<EntrySpan> span;
+        ASSERT_TRUE(tree.firstAfterSpan(bytesOf(at), span).ok()) << step;
+        const auto expected = model.upper_bound(at);
+        ASSERT_EQ(span.has_value(), expected != model.end()) << step;
+        if (!span) {
+            break;
+        }
+        ASSERT_EQ(textOf(span->key()), expected->first) << step;
+        ASSERT_EQ(textOf(span->value()), expected->second) << step;
+        at = expected->first;
+        if (!changing && model.upper_bound(at) == model.end()) {
+            // The plain walk is over, and went from leaf to leaf without reading the index
+            // pages above them again. Then the same walk again, with changes on the way.
+            EXPECT_LT(store.indexReads - indexReadsBefore, static_cast<int>(leaves / 4));
+            changing = true;
+            at = keyFor(0);
+        }
+    }
+}
+
 TEST(FlatSearchTest, BrokenLinksAreReportedThroughFlatPages) {
     FlatServingStore store(true);
     EntryTree tree(store);

@@ -30,6 +30,15 @@ public:
         page = &it->second;
         return Status::success();
     }
+    // Every page of the tree is held here, in its current form.
+    bool heldPage(std::int32_t number, PageView& view) override {
+        auto it = pages.find(number);
+        if (it == pages.end()) {
+            return false;
+        }
+        view = PageView(it->second);
+        return true;
+    }
     void markChanged(Page&) override {}
     Page& createPage(std::uint8_t level) override {
         Page& page = pages[next_];
