@@ -3,6 +3,8 @@
 #include "storage/container/PageImage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace shv::storage {
 
@@ -18,8 +20,24 @@ void putU16(std::vector<std::uint8_t>& out, std::size_t value) {
 
 std::size_t sharedPrefix(const Entry& previous, const Entry& entry) {
     const std::size_t limit = std::min({previous.length(), entry.length(), std::size_t{63}});
+    const std::uint8_t* const a = previous.bytes.data();
+    const std::uint8_t* const b = entry.bytes.data();
     std::size_t n = 0;
-    while (n < limit && previous.bytes[n] == entry.bytes[n])
+    // Neighbouring key entries share long prefixes (a key's fields, blanks and all): compared
+    // eight bytes at a time, the first differing byte found from the lowest differing bit.
+    while (n + 8 <= limit) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return n + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+            break;
+        }
+        n += 8;
+    }
+    while (n < limit && a[n] == b[n])
         ++n;
     return n;
 }

@@ -93,10 +93,14 @@ std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint
 }
 
 bool packEntryAreaInto(std::span<const std::uint8_t> area, std::vector<std::uint8_t>& out) {
+    out.clear();
+    return appendPackedEntryArea(area, out);
+}
+
+bool appendPackedEntryArea(std::span<const std::uint8_t> area, std::vector<std::uint8_t>& out) {
     const std::uint8_t* const a = area.data();
     const std::size_t n = area.size();
-    out.clear();
-    out.reserve(n / 4 + 64);
+    out.reserve(out.size() + n / 4 + 64);
     std::size_t literalFrom = 0; // first byte not yet written
     bool anyRun = false;
     // The area is a sequence of maximal blocks of equal bytes; every block of kMinRun or more

@@ -15,6 +15,9 @@ std::optional<std::vector<std::uint8_t>> packEntryArea(std::span<const std::uint
 // The same packing into `packed` (its old contents replaced, its room reused); false, with
 // `packed` meaningless, when the area holds no such run.
 bool packEntryAreaInto(std::span<const std::uint8_t> area, std::vector<std::uint8_t>& packed);
+// The same packing appended to what `out` holds already (a page's header and child numbers);
+// false, with the bytes appended meaningless, when the area holds no such run.
+bool appendPackedEntryArea(std::span<const std::uint8_t> area, std::vector<std::uint8_t>& out);
 
 // Unpacks into exactly `expandedLength` bytes. A literal group that would overrun the output is
 // status 522, a repeat group status 530; packed data that ends before the output is full is

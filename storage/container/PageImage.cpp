@@ -34,27 +34,27 @@ Status encodePage(const Page& page, std::vector<std::uint8_t>& image) {
     if (page.isIndex() && page.children.size() != count)
         return Status::corrupt(status::kEntriesMisframed);
 
-    // The entries are framed straight into the image behind its header and child numbers; a
-    // packing that saves a unit then takes their place, and the padding is added behind. Each
-    // byte of the image is so written once or twice, never cleared first.
+    // The entries are framed into a buffer kept for the next page this thread encodes, and
+    // packed from there straight behind the image's header and child numbers; only when the
+    // packing saves no unit does the framed area take its place. The padding is added behind.
+    // Most pages pack (blank-padded fields), so each of their bytes is written once, never
+    // copied or cleared first.
     const std::size_t prefix = unpackedPrefix(page.isIndex(), count);
-    // The image never outgrows the rounded size estimate (a larger one is refused below), so
-    // its room is taken once.
-    image.reserve(roundedSize(page.sizeEstimate));
-    image.resize(prefix);
-    appendFramedEntries(page.entries, image);
-    const std::size_t expanded = image.size();
+    thread_local std::vector<std::uint8_t> framed;
+    framed.clear();
+    appendFramedEntries(page.entries, framed);
+    const std::size_t expanded = prefix + framed.size();
     if (expanded > page.sizeEstimate)
         return Status::corrupt(status::kEstimateTooSmall);
 
-    // Packed only when that saves at least one unit. The packing's room is kept for the next
-    // page this thread encodes.
-    thread_local std::vector<std::uint8_t> packed;
-    const std::span<const std::uint8_t> area = std::span<const std::uint8_t>(image).subspan(prefix);
-    if (packEntryAreaInto(area, packed) &&
-        roundedSize(prefix + packed.size()) < roundedSize(expanded)) {
+    // The image never outgrows the rounded size estimate (a larger one is refused below), so
+    // its room is taken once (but for a packing that grows beyond it, which is not kept).
+    image.reserve(roundedSize(page.sizeEstimate));
+    image.resize(prefix);
+    if (!appendPackedEntryArea(framed, image) ||
+        roundedSize(image.size()) >= roundedSize(expanded)) {
         image.resize(prefix);
-        image.insert(image.end(), packed.begin(), packed.end());
+        image.insert(image.end(), framed.begin(), framed.end());
     }
     const std::size_t stored = image.size();
     const std::size_t rounded = roundedSize(stored);
@@ -184,7 +184,9 @@ Status decodeFirstKey(std::span<const std::uint8_t> image, std::uint8_t& level, 
     if (Status s = readHeader(image, header); !s)
         return s;
     const std::size_t areaLength = header.expanded - header.prefix;
-    std::vector<std::uint8_t> unpacked;
+    // Placement asks this of every page it moves: the start of the area is unpacked into room
+    // kept for the next call of this thread.
+    thread_local std::vector<std::uint8_t> unpacked;
     std::span<const std::uint8_t> area;
     key.clear();
     if (header.count > 0) {
@@ -356,6 +358,18 @@ bool setChildNumber(std::span<std::uint8_t> image, std::size_t position, std::in
         return false;
     }
     byteorder::storeLe32(image, at, static_cast<std::uint32_t>(to));
+    return true;
+}
+
+bool setChildNumbers(std::span<std::uint8_t> image, std::span<const std::int32_t> children) {
+    const std::optional<std::size_t> count = childCount(image);
+    if (!count || *count != children.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        byteorder::storeLe32(image, kPageHeaderSize + 4 * i,
+                             static_cast<std::uint32_t>(children[i]));
+    }
     return true;
 }
 

@@ -57,6 +57,11 @@ std::optional<std::size_t> childPosition(std::span<const std::uint8_t> image, st
 bool setChildNumber(std::span<std::uint8_t> image, std::size_t position, std::int32_t from,
                     std::int32_t to);
 
+// Writes the child numbers of an index page image, for an image encoded before placement moved
+// some of its children (child numbers are never packed, so nothing else changes). False, with
+// the image untouched, when it is no index page with that many children within its stored size.
+bool setChildNumbers(std::span<std::uint8_t> image, std::span<const std::int32_t> children);
+
 // Entry framing on its own: the flag byte, optional lengths and shared prefix of each entry.
 void frameEntries(const std::vector<Entry>& entries, std::vector<std::uint8_t>& area);
 // The same framing appended to what `area` already holds.

@@ -64,7 +64,7 @@ Status PhysicalFile::commit() {
     return commitPhase2();
 }
 
-Status PhysicalFile::placePages(LeafImages& leafImages) {
+Status PhysicalFile::placePages(PlacedImages& images) {
     // Placing a page can move others (and change their parents' child numbers); those are
     // written too, from their own encoding, which for a page another writer framed or packed
     // differently may need another zone. So rounds go on until every changed page has been
@@ -94,7 +94,7 @@ Status PhysicalFile::placePages(LeafImages& leafImages) {
         std::reverse(
             std::find_if(work.begin(), work.end(), [](const Page* p) { return p->number < 0; }),
             work.end());
-        if (Status s = placeRound(work, leafImages); !s) {
+        if (Status s = placeRound(work, images); !s) {
             return s;
         }
         if (Status s = zones_.compact(*this); !s) {
@@ -103,12 +103,12 @@ Status PhysicalFile::placePages(LeafImages& leafImages) {
     }
 }
 
-Status PhysicalFile::placeRound(const std::vector<Page*>& work, LeafImages& leafImages) {
-    std::vector<std::uint8_t> indexImage;
+Status PhysicalFile::placeRound(const std::vector<Page*>& work, PlacedImages& images) {
     for (Page* page : work) {
-        // Placing moves pages but changes no leaf's entries: a leaf's image stays good for the
-        // write but for its own address, so it is encoded where the write takes it from.
-        std::vector<std::uint8_t>& image = page->isIndex() ? indexImage : leafImages[page];
+        // Placing moves pages but changes no page's entries: an image stays good for the write
+        // but for its own address and, on an index page, the child numbers of children that
+        // moved, so it is encoded where the write takes it from.
+        std::vector<std::uint8_t>& image = images[page];
         if (Status s = encodePage(*page, image); !s) {
             return s;
         }
@@ -166,9 +166,9 @@ Status PhysicalFile::commitPhase1() {
     copy.lastIdentifier = header_.lastIdentifier;
     const std::uint64_t oldEnd = committed_.logicalEnd();
 
-    LeafImages leafImages;
+    PlacedImages placedImages;
     placing_ = true;
-    Status s = placePages(leafImages);
+    Status s = placePages(placedImages);
     placing_ = false;
     readAhead_.clear(); // the pages read ahead for the moves are not needed again
     std::uint64_t logStart = 0;
@@ -221,8 +221,10 @@ Status PhysicalFile::commitPhase1() {
             break;
         }
         writeHeldBelow(page->number);
-        if (auto cached = leafImages.find(page); cached != leafImages.end()) {
-            image = std::move(cached->second);
+        if (auto placed = placedImages.find(page);
+            placed != placedImages.end() &&
+            (!page->isIndex() || setChildNumbers(placed->second, page->children))) {
+            image = std::move(placed->second);
             setOwnAddress(image, page->number);
         } else if (s = encodePage(*page, image); !s) {
             break;

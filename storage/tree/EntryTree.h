@@ -102,8 +102,10 @@ private:
     // The entry goes in at `position` of `page`, where countBelow puts it (error 706 when the
     // entry there has the same key part); then the page splits if it must.
     Status insertInto(Page& page, std::size_t position, Entry&& entry, std::int32_t childNumber);
-    // The same into a leaf whose size estimate with the entry is known to be `estimate`.
-    Status insertIntoLeaf(Page& leaf, std::size_t position, Entry&& entry, std::uint32_t estimate);
+    // The same into a leaf whose size estimate with the entry is known to be `estimate`, with
+    // no look for an equal key part when the entry at `position` is known to be larger.
+    Status insertIntoLeaf(Page& leaf, std::size_t position, Entry&& entry, std::uint32_t estimate,
+                          bool knownDistinct);
     Status splitIfNeeded(Page& page);
     Status findParent(std::uint8_t level, Key key, std::int32_t childNumber, Page*& parent,
                       std::size_t& position);

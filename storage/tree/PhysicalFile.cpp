@@ -518,7 +518,7 @@ Status PhysicalFile::moveUnheldPage(std::int32_t from, std::int32_t to) {
     }
     std::uint8_t level = 0;
     std::size_t count = 0;
-    std::vector<std::uint8_t> firstKey;
+    std::vector<std::uint8_t>& firstKey = movedKey_;
     if (Status s = decodeFirstKey(image, level, count, firstKey); !s) {
         return s;
     }

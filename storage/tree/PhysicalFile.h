@@ -257,11 +257,11 @@ private:
                          std::span<const std::uint8_t>& image);
     // The committed image of page `number` given to `decode` (a Status of a span of bytes).
     template <typename Decode> Status decodeCommitted(std::int32_t number, Decode decode);
-    // The encoded images of the leaves placed, kept for the write that follows.
-    using LeafImages = std::unordered_map<const Page*, std::vector<std::uint8_t>>;
-    Status placePages(LeafImages& leafImages);
+    // The encoded images of the pages placed, kept for the write that follows.
+    using PlacedImages = std::unordered_map<const Page*, std::vector<std::uint8_t>>;
+    Status placePages(PlacedImages& images);
     // One round of placePages over the pages not yet placed.
-    Status placeRound(const std::vector<Page*>& work, LeafImages& leafImages);
+    Status placeRound(const std::vector<Page*>& work, PlacedImages& images);
     Status writeChangedPages();
     // A move of a page that is not held in memory: its image moves as it is.
     Status moveUnheldPage(std::int32_t from, std::int32_t to);
@@ -324,7 +324,8 @@ private:
     std::map<std::int32_t, std::vector<std::uint8_t>> changedImages_;
     ReadAhead readAhead_;  // committed pages read ahead, per zone
     bool placing_ = false; // phase 1 is placing pages: moves read ahead for the pages to come
-    std::size_t pagesToPlace_ = 0; // about how many slots the placing commit gives
+    std::size_t pagesToPlace_ = 0;       // about how many slots the placing commit gives
+    std::vector<std::uint8_t> movedKey_; // the first key of the page moveUnheldPage moves
 
     // Phase 1 leaves these for phase 2: the images for the log, to be written home, by
     // address, and those written home at once, by page number.

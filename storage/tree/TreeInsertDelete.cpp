@@ -31,9 +31,10 @@ bool needsSplit(const Page& page) {
 namespace {
 
 // Puts the entry at `position` of `page` (with its child on an index page), unless the entry
-// there has the same key part.
-Status placeEntry(Page& page, std::size_t position, Entry&& entry, std::int32_t childNumber) {
-    if (position < page.entries.size() &&
+// there has the same key part (which a caller that knows it to be larger need not look at).
+Status placeEntry(Page& page, std::size_t position, Entry&& entry, std::int32_t childNumber,
+                  bool knownDistinct = false) {
+    if (!knownDistinct && position < page.entries.size() &&
         compareKeys(page.entries[position].key(), entry.key()) == 0) {
         return Status::corrupt(status::kDuplicateKey);
     }
@@ -126,8 +127,8 @@ Status EntryTree::insertInto(Page& page, std::size_t position, Entry&& entry,
 }
 
 Status EntryTree::insertIntoLeaf(Page& leaf, std::size_t position, Entry&& entry,
-                                 std::uint32_t estimate) {
-    if (Status s = placeEntry(leaf, position, std::move(entry), -1); !s) {
+                                 std::uint32_t estimate, bool knownDistinct) {
+    if (Status s = placeEntry(leaf, position, std::move(entry), -1, knownDistinct); !s) {
         return s;
     }
     leaf.sizeEstimate = static_cast<std::uint16_t>(estimate);
@@ -183,26 +184,36 @@ Status EntryTree::insertNear(Entry&& entry, InsertHint& hint) {
     }
     const Key key = entry.key();
     Page* leaf = nullptr;
-    bool near = hint.known && hint.rootNumber == store_.rootNumber() &&
-                compareKeys(key, hint.low) >= 0 &&
-                (!hint.bounded || compareKeys(key, hint.high) < 0);
-    if (near) {
+    bool near = false;
+    // Entries of a run in descending order go in just below the one before, and those of the
+    // second pass of a filling order between two of the first. A key strictly between the
+    // entries around the hinted position lies in the leaf's range and is no duplicate, which
+    // saves the range's and the duplicate's comparisons. (The hinted leaf is a changed page
+    // the last insert went into, so it is at hand.)
+    bool between = false;
+    if (hint.known && hint.rootNumber == store_.rootNumber()) {
         if (Status s = store_.loadPage(hint.leaf, leaf); !s) {
             return s;
         }
-        near = leaf->level == 0;
+        if (leaf->level == 0) {
+            const std::size_t at = hint.position;
+            between = at > 0 && at < leaf->entries.size() &&
+                      compareKeys(leaf->entries[at - 1].key(), key) < 0 &&
+                      compareKeys(leaf->entries[at].key(), key) > 0;
+            near = between || (compareKeys(key, hint.low) >= 0 &&
+                               (!hint.bounded || compareKeys(key, hint.high) < 0));
+        }
     }
     if (!near) {
         if (Status s = descendToLeaf(key, hint, leaf); !s) {
             return s;
         }
     }
-    // Entries of a run in descending order go in just below the one before.
     const std::size_t size = leaf->entries.size();
     std::size_t position = hint.position;
-    if (!near || position > size ||
-        (position < size && compareKeys(leaf->entries[position].key(), key) < 0) ||
-        (position > 0 && compareKeys(leaf->entries[position - 1].key(), key) >= 0)) {
+    if (!between && (!near || position > size ||
+                     (position < size && compareKeys(leaf->entries[position].key(), key) < 0) ||
+                     (position > 0 && compareKeys(leaf->entries[position - 1].key(), key) >= 0))) {
         position = countBelow(*leaf, key);
     }
     hint.position = position;
@@ -224,7 +235,7 @@ Status EntryTree::insertNear(Entry&& entry, InsertHint& hint) {
         upperFirst.assign(first.begin(), first.end());
     }
     const Status inserted =
-        near ? insertIntoLeaf(page, position, std::move(entry), hint.estimate + cost)
+        near ? insertIntoLeaf(page, position, std::move(entry), hint.estimate + cost, between)
              : insertInto(page, position, std::move(entry), -1);
     if (!inserted) {
         hint.reset();

@@ -74,6 +74,38 @@ TEST(EntryFraming, SharedPrefixIsCappedAt63AndAtBothLengths) {
     }
 }
 
+TEST(EntryFraming, SharedPrefixEndsAtTheFirstDifferenceWhereverItLies) {
+    // Neighbours that differ first at byte d share d bytes (at most 63): before, inside and
+    // after each group of eight bytes, in entries of every length up to beyond the cap, the
+    // differing byte higher and lower.
+    for (std::size_t length = 1; length <= 72; ++length) {
+        std::string base;
+        for (std::size_t i = 0; i < length; ++i) {
+            base += static_cast<char>('a' + i % 7);
+        }
+        for (std::size_t d = 0; d <= length; ++d) {
+            for (const int step : {1, -1}) {
+                std::string other = base;
+                if (d < length) {
+                    other[d] = static_cast<char>(other[d] + step);
+                } else {
+                    other += 'z'; // no difference within the shorter one
+                }
+                const std::vector<Entry> entries{makeEntry(base, 1), makeEntry(other, 1)};
+                std::vector<std::uint8_t> area;
+                frameEntries(entries, area);
+                const std::size_t at = 5 + length;
+                ASSERT_GT(area.size(), at);
+                EXPECT_EQ(area[at] & 0x3F, std::min<std::size_t>(d, 63))
+                    << "length " << length << ", difference at " << d;
+                std::vector<Entry> back;
+                ASSERT_TRUE(unframeEntries(area, 2, back));
+                EXPECT_TRUE(sameEntries(back, entries)) << length << "/" << d;
+            }
+        }
+    }
+}
+
 TEST(EntryFraming, RoundTripsManyEntries) {
     std::vector<Entry> entries{makeEntry("", 0)};
     for (int i = 0; i < 300; ++i) {

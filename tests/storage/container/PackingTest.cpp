@@ -229,6 +229,26 @@ Bytes referencePacking(const Bytes& area) {
 
 // Text with runs of every length around four, at the start, in the middle and at the end, in
 // rows as long as a book's: the packer finds exactly the runs the rule names.
+TEST(Packing, AppendedBehindAPageHeaderTheGroupsAreTheSame) {
+    // A page's packed area goes straight behind its header and child numbers: what is there
+    // stays, and the groups behind it are those the area packs to on its own.
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        Bytes area(random() % 600);
+        for (auto& b : area) {
+            b = static_cast<std::uint8_t>(random() % 3 == 0 ? ' ' : random() % 256);
+        }
+        const Bytes header(13 + 4 * (random() % 4), 0xA5);
+        Bytes alone;
+        const bool packs = packEntryAreaInto(area, alone);
+        Bytes behind = header;
+        ASSERT_EQ(appendPackedEntryArea(area, behind), packs) << round;
+        if (packs) {
+            EXPECT_EQ(behind, header + alone) << round;
+        }
+    }
+}
+
 TEST(Packing, GroupsAreTheRulesGroups) {
     std::mt19937 rng(522);
     for (int iteration = 0; iteration < 3000; ++iteration) {

@@ -63,6 +63,7 @@ TEST(PageMoveImage, FirstKeyAndChildChangeAgreeWithTheFullDecode) {
             EXPECT_EQ(childPosition(image, page.level, 0), std::nullopt) << i;
             EXPECT_FALSE(setChildNumber(image, 0, page.children.empty() ? 0 : page.children[0], 7))
                 << i;
+            EXPECT_EQ(setChildNumbers(image, page.children), page.isIndex()) << "no children " << i;
             continue;
         }
         ++indexPages;
@@ -86,6 +87,19 @@ TEST(PageMoveImage, FirstKeyAndChildChangeAgreeWithTheFullDecode) {
         Bytes reencoded;
         ASSERT_TRUE(encodePage(expected, reencoded));
         EXPECT_EQ(image, reencoded) << "the same image the page would be written as " << i;
+
+        // Every child moved after the page was encoded: its image takes their new numbers.
+        for (std::int32_t& child : expected.children) {
+            child = static_cast<std::int32_t>(rng() % 90000) - 500;
+        }
+        const Bytes encodedBefore = image;
+        std::vector<std::int32_t> tooFew = expected.children;
+        tooFew.pop_back();
+        EXPECT_FALSE(setChildNumbers(image, tooFew)) << i;
+        EXPECT_EQ(image, encodedBefore) << "a refused change leaves the image alone " << i;
+        ASSERT_TRUE(setChildNumbers(image, expected.children)) << i;
+        ASSERT_TRUE(encodePage(expected, reencoded));
+        EXPECT_EQ(image, reencoded) << "all children renumbered " << i;
     }
     EXPECT_GT(packedPages, 100);
     EXPECT_GT(indexPages, 100);

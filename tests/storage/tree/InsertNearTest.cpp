@@ -235,6 +235,7 @@ TEST(InsertNearTest, FailsAsInsertDoesAndChangesNothing) {
     tooLong.bytes.resize(20000, std::uint8_t{'x'});
     const Case cases[] = {
         // Right beside the last insert, where the hint's leaf is used, and far from it.
+        {"duplicate of the last insert", entryFor(0, 30), true, status::kDuplicateKey},
         {"duplicate next to the last insert", entryFor(2, 30), true, status::kDuplicateKey},
         {"duplicate elsewhere", entryFor(998, 5), true, status::kDuplicateKey},
         {"too long", tooLong, true, status::kEntryTooLong},
