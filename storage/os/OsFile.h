@@ -48,6 +48,23 @@ public:
     virtual ~OsFile() = default;
 
     virtual IoResult readAt(std::uint64_t offset, void* buffer, std::size_t length) = 0;
+    // The `length` bytes at `offset` as they lie in a read-only mapping of the file, to be
+    // used right away: `bytes` stays good until the next call on this handle. Nothing at or
+    // past `limit` is handed out (the caller names how far the file may be read). False for
+    // bytes past the file's end, and where the system maps nothing: the caller then reads the
+    // bytes with readAt, which tells what is there. The default maps nothing.
+    virtual bool mappedAt(std::uint64_t offset, std::size_t length, std::uint64_t limit,
+                          std::span<const std::uint8_t>& bytes) {
+        (void)offset;
+        (void)length;
+        (void)limit;
+        (void)bytes;
+        return false;
+    }
+    // To be asked once bytes from mappedAt() were used: false when the file was found shorter
+    // meanwhile (someone cut it), so that some of them were not the file's bytes but zeros.
+    // The caller then takes them as a short read.
+    virtual bool mappingIntact() { return true; }
     virtual IoResult writeAt(std::uint64_t offset, const void* buffer, std::size_t length) = 0;
     // Writes the pieces one after another from `offset` on, with the result writeAt() gives
     // for their bytes joined (one call: a fault, or how many bytes were written in all). This

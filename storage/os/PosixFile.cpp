@@ -140,6 +140,7 @@ int PosixFile::setLength(std::uint64_t length) {
     if (length > kMaxOffset) {
         return kInvalidArgument;
     }
+    mapping_.drop(); // mapped again, to the new length, when it is next used
     while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
         if (errno != EINTR) {
             return handleError(errno);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/os/FileMapping.h"
 #include "storage/os/LockRanges.h"
 #include "storage/os/OsFile.h"
 
@@ -16,6 +17,11 @@ public:
     PosixFile& operator=(const PosixFile&) = delete;
 
     IoResult readAt(std::uint64_t offset, void* buffer, std::size_t length) override;
+    bool mappedAt(std::uint64_t offset, std::size_t length, std::uint64_t limit,
+                  std::span<const std::uint8_t>& bytes) override {
+        return mapping_.bytesAt(offset, length, limit, bytes);
+    }
+    bool mappingIntact() override { return mapping_.intact(); }
     IoResult writeAt(std::uint64_t offset, const void* buffer, std::size_t length) override;
     IoResult writeGathered(std::uint64_t offset,
                            std::span<const std::span<const std::uint8_t>> pieces) override;
@@ -31,6 +37,7 @@ private:
     int fd_;
     bool writable_;
     LockRanges held_;
+    FileMapping mapping_{fd_};
 };
 
 } // namespace shv::storage::os

@@ -15,6 +15,8 @@ namespace shv::storage {
 
 namespace {
 
+constexpr std::size_t kCacheLine = 64;
+
 std::uint32_t clockSlot() {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ticks) % locks::kReaderSlots);
@@ -236,6 +238,7 @@ void PhysicalFile::takeHeader(const FileHeader& header) {
     committed_ = header;
     zones_ = ZoneTable::fromHeader(header);
     committedZones_ = zones_;
+    committedEnd_ = committedZones_.logicalEnd();
 }
 
 Status PhysicalFile::refreshFromDisk() {
@@ -331,16 +334,67 @@ std::uint64_t PhysicalFile::sourceAddress(std::uint64_t address) const {
     return logMap_.sourceOf(address);
 }
 
-Status PhysicalFile::readImage(std::int32_t number) {
+Status PhysicalFile::readImage(std::int32_t number, bool mayMap,
+                               std::span<const std::uint8_t>& image, bool& mapped) {
+    mapped = false;
     std::uint32_t units = 0;
     if (Status s = committedZones_.zoneOf(number, units); !s) {
         return s;
     }
-    // A page right after the one read before in its zone: a walk, so read on ahead.
+    // A page right after the one read before in its zone: a walk, so read on ahead, in a few
+    // large reads; a page among those read ahead comes from there. Any other page is decoded
+    // where it lies in the mapping of the file, without a system call or a copy.
+    const bool walking = readAhead_.walking(units, number);
+    const std::uint64_t length = units * format::kUnitSize;
+    if (mayMap && !walking &&
+        !readAhead_.holds(units, format::pageAddress(number), length, committed_.commitCounter) &&
+        mappedCommitted(number, units, image)) {
+        mapped = true;
+        readAhead_.noteRead(units, number);
+        // Asked for all at once, the image's cache lines arrive together instead of one
+        // after another as the decoding reaches them.
+        for (std::size_t at = 0; at < image.size(); at += kCacheLine) {
+            __builtin_prefetch(image.data() + at);
+        }
+        return Status::success();
+    }
     constexpr std::uint64_t kWalkBytesAhead = std::uint64_t{32} << 10;
-    const std::uint64_t pagesAhead =
-        readAhead_.walking(units, number) ? kWalkBytesAhead / (units * format::kUnitSize) : 1;
-    return readCommitted(number, units, pagesAhead, pageImage_);
+    const std::uint64_t pagesAhead = walking ? kWalkBytesAhead / length : 1;
+    if (Status s = readCommitted(number, units, pagesAhead, pageImage_); !s) {
+        return s;
+    }
+    image = pageImage_;
+    return Status::success();
+}
+
+// An image from the mapping that does not decode, or some of whose bytes were found past the
+// file's end while it was decoded (the file was cut underneath; they read as zeros), is read
+// and decoded once more without the mapping: the read says what is wrong (a short read, or
+// the damage that the decoding finds), as it would have without a mapping.
+template <typename Decode>
+Status PhysicalFile::decodeCommitted(std::int32_t number, Decode decode) {
+    std::span<const std::uint8_t> image;
+    bool mapped = false;
+    if (Status s = readImage(number, true, image, mapped); !s) {
+        return s;
+    }
+    const Status decoded = decode(image);
+    if (!mapped || (handle_->mappingIntact() && decoded.ok())) {
+        return decoded;
+    }
+    if (Status s = readImage(number, false, image, mapped); !s) {
+        return s;
+    }
+    return decode(image);
+}
+
+// Only committed pages come from the mapping, never bytes at or past the committed logical
+// end (the log area of a commit lies there), and none while a pending log is read through:
+// its pages are read one by one through the log map.
+bool PhysicalFile::mappedCommitted(std::int32_t number, std::uint32_t units,
+                                   std::span<const std::uint8_t>& image) {
+    return logMap_.empty() && handle_->mappedAt(format::pageAddress(number),
+                                                units * format::kUnitSize, committedEnd_, image);
 }
 
 Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
@@ -351,13 +405,12 @@ Status PhysicalFile::loadPage(std::int32_t number, Page*& page) {
     // comes back as a changed page, to be written where it is.
     const auto moved = changedImages_.find(number);
     const bool wasMoved = moved != changedImages_.end();
-    if (!wasMoved) {
-        if (Status s = readImage(number); !s) {
-            return s;
-        }
-    }
     Page decoded;
-    if (Status s = decodePage(wasMoved ? moved->second : pageImage_, decoded); !s) {
+    auto decode = [&decoded](std::span<const std::uint8_t> image) {
+        decoded = Page();
+        return decodePage(image, decoded);
+    };
+    if (Status s = wasMoved ? decode(moved->second) : decodeCommitted(number, decode); !s) {
         return s;
     }
     decoded.number = number;
@@ -383,11 +436,12 @@ Status PhysicalFile::readPage(std::int32_t number, PageView& view) {
         view = PageView(*page);
         return Status::success();
     }
-    if (Status s = readImage(number); !s) {
-        return s;
-    }
     FlatPage decoded;
-    if (Status s = decodeFlatPage(pageImage_, decoded); !s) {
+    auto decode = [&decoded](std::span<const std::uint8_t> image) {
+        decoded = FlatPage();
+        return decodeFlatPage(image, decoded);
+    };
+    if (Status s = decodeCommitted(number, decode); !s) {
         return s;
     }
     decoded.number = number;

@@ -247,8 +247,16 @@ private:
     Status readHeaderFromDisk(FileHeader& header, bool& newFile);
     Status refreshFromDisk();
     Status recover(const FileHeader& disk);
-    // Reads the image of a page that is not held into pageImage_.
-    Status readImage(std::int32_t number);
+    // The committed image of a page that is not held: where it lies in the mapping of the
+    // file (`mapped`, when `mayMap`), or read into pageImage_. Good until the next read.
+    Status readImage(std::int32_t number, bool mayMap, std::span<const std::uint8_t>& image,
+                     bool& mapped);
+    // The committed image of page `number` (of `units` units) in the mapping of the file, when
+    // the system maps it and no pending log is read through.
+    bool mappedCommitted(std::int32_t number, std::uint32_t units,
+                         std::span<const std::uint8_t>& image);
+    // The committed image of page `number` given to `decode` (a Status of a span of bytes).
+    template <typename Decode> Status decodeCommitted(std::int32_t number, Decode decode);
     // The encoded images of the pages placed, kept for the write that follows.
     using PlacedImages = std::unordered_map<const Page*, std::vector<std::uint8_t>>;
     Status placePages(PlacedImages& images);
@@ -287,6 +295,7 @@ private:
     FileHeader committed_; // the header of the state on disk (pages not in memory follow it)
     ZoneTable zones_;      // the placement of pages in memory
     ZoneTable committedZones_;
+    std::uint64_t committedEnd_ = format::kHeaderSize; // the logical end of committedZones_
     PageCache cache_;
     LogMap logMap_; // where a pending log holds the pages a reader reads through it
     std::vector<std::uint8_t> pageImage_; // the last page image read, its buffer reused

@@ -7,6 +7,13 @@ bool ReadAhead::walking(std::uint32_t units, std::int32_t number) const {
     return it != zones_.end() && std::int64_t{it->second.lastRead} + units == std::int64_t{number};
 }
 
+bool ReadAhead::holds(std::uint32_t units, std::uint64_t address, std::uint64_t length,
+                      std::uint32_t counter) const {
+    const auto it = zones_.find(units);
+    return it != zones_.end() && it->second.counter == counter && address >= it->second.address &&
+           address + length <= it->second.address + it->second.bytes.size();
+}
+
 bool ReadAhead::take(std::uint32_t units, std::int32_t number, std::uint64_t address,
                      std::uint64_t length, std::uint32_t counter,
                      std::vector<std::uint8_t>& image) {

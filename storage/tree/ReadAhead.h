@@ -22,6 +22,14 @@ public:
     bool take(std::uint32_t units, std::int32_t number, std::uint64_t address, std::uint64_t length,
               std::uint32_t counter, std::vector<std::uint8_t>& image);
 
+    // Whether the bytes read ahead for the committed file of `counter` hold the `length`
+    // bytes at `address` of the zone of `units` units.
+    bool holds(std::uint32_t units, std::uint64_t address, std::uint64_t length,
+               std::uint32_t counter) const;
+
+    // Notes page `number` as the zone's last page read (read some other way).
+    void noteRead(std::uint32_t units, std::int32_t number) { zones_[units].lastRead = number; }
+
     // The buffer of the zone, to be filled from `address` on for the committed file of
     // `counter` (and cut to what was read, or cleared when the read failed).
     std::vector<std::uint8_t>& refill(std::uint32_t units, std::uint64_t address,

@@ -1,5 +1,7 @@
 // Pages read ahead along a zone stand for the committed file they were read from: a commit by
 // another process, or by this one, must retire them.
+#include "storage/tree/ReadAhead.h"
+
 #include "FileTestSupport.h"
 #include "RecordingFileSystem.h"
 #include "storage/container/FileHeader.h"
@@ -86,6 +88,35 @@ TEST(ReadAheadTest, AWalkReadsEveryPageThatIsThereWhenTheFileIsCutShort) {
     (void)file->endOperation();
     EXPECT_EQ(s.status, status::kShortRead);
     EXPECT_GT(visited, 250u) << "the pages before the cut are all read";
+}
+
+// What a zone's buffer holds: the bytes read from its address on, for one commit counter.
+TEST(ReadAheadTest, HoldsTheBytesReadAheadForItsCommitOnly) {
+    ReadAhead ahead;
+    EXPECT_FALSE(ahead.holds(2, 1024, 512, 7)) << "nothing read yet";
+    std::vector<std::uint8_t>& bytes = ahead.refill(2, 1024, 7);
+    bytes.assign(4 * 512, 0x5A);
+    struct Case {
+        std::uint32_t units;
+        std::uint64_t address;
+        std::uint64_t length;
+        std::uint32_t counter;
+        bool held;
+    };
+    const Case cases[] = {
+        {2, 1024, 512, 7, true},             // the first page
+        {2, 1024 + 3 * 512, 512, 7, true},   // the last
+        {2, 1024 + 3 * 512, 1024, 7, false}, // runs past the bytes read
+        {2, 512, 512, 7, false},             // before them
+        {2, 1024, 512, 8, false},            // another commit since
+        {3, 1024, 512, 7, false},            // another zone
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ahead.holds(c.units, c.address, c.length, c.counter), c.held)
+            << c.units << " " << c.address << " " << c.length << " " << c.counter;
+    }
+    ahead.clear();
+    EXPECT_FALSE(ahead.holds(2, 1024, 512, 7));
 }
 
 } // namespace

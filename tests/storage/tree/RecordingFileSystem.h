@@ -10,13 +10,14 @@ namespace shv::storage::testing {
 
 // One call on a file, as the commit tests look at them.
 struct RecordedCall {
-    char kind; // 'r' read, 'w' write, 'f' flush
+    char kind; // 'r' read, 'w' write, 'f' flush, 'm' bytes handed out from a mapping
     std::uint64_t offset = 0;
     std::size_t length = 0;
     friend bool operator==(const RecordedCall&, const RecordedCall&) = default;
 };
 
-// Passes every call through and records the reads, writes and flushes of every file.
+// Passes every call through and records the reads, writes and flushes of every file, and the
+// bytes that a mapping of the wrapped file handed out.
 class RecordingFileSystem final : public os::FileSystem {
 public:
     explicit RecordingFileSystem(os::FileSystem& inner) : inner_(inner) {}
@@ -55,6 +56,15 @@ private:
             calls_.push_back({'r', offset, length});
             return inner_->readAt(offset, buffer, length);
         }
+        bool mappedAt(std::uint64_t offset, std::size_t length, std::uint64_t limit,
+                      std::span<const std::uint8_t>& bytes) override {
+            if (!inner_->mappedAt(offset, length, limit, bytes)) {
+                return false;
+            }
+            calls_.push_back({'m', offset, length});
+            return true;
+        }
+        bool mappingIntact() override { return inner_->mappingIntact(); }
         os::IoResult writeAt(std::uint64_t offset, const void* buffer,
                              std::size_t length) override {
             calls_.push_back({'w', offset, length});
