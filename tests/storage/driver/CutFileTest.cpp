@@ -4,6 +4,7 @@
 // file is whole again every row reads as before.
 #include "DriverFixture.h"
 #include "storage/os/OsFile.h"
+#include "tests/storage/support/TempDirectory.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,10 +21,7 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
 class CutFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/shv-cut-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        path = directory + "/people.shv";
+        path = directory.file("people.shv");
         Table t(path);
         ASSERT_EQ(files().create(t.file).error, 0);
         ASSERT_EQ(files().open(t.file, kCatalogueMode).error, 0);
@@ -35,7 +33,6 @@ protected:
         ASSERT_EQ(files().close(t.file).error, 0);
         whole = fileBytes(path);
     }
-    void TearDown() override { std::filesystem::remove_all(directory); }
 
     FileInterface& files() { return session.files(); }
 
@@ -63,7 +60,7 @@ protected:
 
     static constexpr int kRows = 4000;
     StorageSession session{os::realFileSystem()};
-    std::string directory;
+    os::test::TempDirectory directory; // removed with the files in it
     std::string path;
     std::vector<std::uint8_t> whole;
 };

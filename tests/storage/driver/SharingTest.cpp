@@ -1,5 +1,6 @@
 #include "DriverFixture.h"
 #include "storage/os/PosixFileSystem.h"
+#include "tests/storage/support/TempDirectory.h"
 
 #include <filesystem>
 #include <sys/wait.h>
@@ -79,27 +80,9 @@ TEST_F(SharingTest, TableLocksExcludeOtherLockers) {
 }
 
 // The same between two real processes, on real files.
-class TempDirectory {
-public:
-    TempDirectory() {
-        char pattern[] = "/tmp/shv-driver-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made != nullptr ? made : "";
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 TEST(TwoProcessTest, HoldAndWatchAcrossProcesses) {
-    TempDirectory dir;
-    ASSERT_FALSE(dir.path().empty());
-    const std::string path = dir.path() + "/shared.shv";
+    os::test::TempDirectory dir;
+    const std::string path = dir.file("shared.shv");
     os::PosixFileSystem fs;
     std::uint32_t ann = 0;
     {

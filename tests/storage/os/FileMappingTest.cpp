@@ -2,8 +2,8 @@
 // file, the file growing and being cut underneath (between two uses and during one), and the
 // bus-error guard leaving every other fault as it was.
 #include "ChildProcess.h"
-#include "TempDirectory.h"
 #include "storage/os/PosixFileSystem.h"
+#include "tests/storage/support/TempDirectory.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "TempDirectory.h"
 #include "storage/os/MemoryFileSystem.h"
 #include "storage/os/OsFile.h"
 #include "storage/os/PosixFileSystem.h"
+#include "tests/storage/support/TempDirectory.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,6 +7,7 @@
 #include "storage/container/FileHeader.h"
 #include "storage/os/PosixFileSystem.h"
 #include "storage/tree/TreeStatus.h"
+#include "tests/storage/support/TempDirectory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,13 +78,7 @@ std::size_t mappedReads(const RecordingFileSystem& recorded) {
 
 class MappedReadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/shv-mapped-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        path = directory + "/mapped.shv";
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
+    void SetUp() override { path = directory.file("mapped.shv"); }
 
     // Writes `model` to a new file as another process would, and closes it.
     void makeFile(const Model& model) {
@@ -95,7 +90,7 @@ protected:
     }
 
     os::FileSystem& real = os::realFileSystem();
-    std::string directory;
+    os::test::TempDirectory directory; // removed with the files in it
     std::string path;
 };
 

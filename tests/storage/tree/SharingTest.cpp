@@ -1,6 +1,7 @@
 // Two processes (fork) sharing one real catalogue file through the lock bytes.
 #include "FileTestSupport.h"
 #include "storage/tree/Locks.h"
+#include "tests/storage/support/TempDirectory.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -31,13 +32,7 @@ int versionOf(const std::string& value) {
 
 class SharingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/shv-sharing-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        path = directory + "/shared.shv";
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
+    void SetUp() override { path = directory.file("shared.shv"); }
 
     // Runs `child` in a forked process and returns its exit status.
     static pid_t spawn(const std::function<int()>& child) {
@@ -61,7 +56,7 @@ protected:
         ASSERT_TRUE(applyChanges(file, puts).ok());
     }
 
-    std::string directory;
+    os::test::TempDirectory directory; // removed with the files in it
     std::string path;
 };
 

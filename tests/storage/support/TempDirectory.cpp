@@ -1,4 +1,4 @@
-#include "TempDirectory.h"
+#include "tests/storage/support/TempDirectory.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -8,7 +8,7 @@
 namespace shv::storage::os::test {
 
 TempDirectory::TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "shv-os-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "shv-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) {
