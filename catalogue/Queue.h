@@ -135,21 +135,8 @@ public:
     // Calls `visit(position, entry)` for the entries in list order from position 1, until it
     // returns false. A walk of the whole list costs one step per entry.
     template <class Visit> void forEach(Visit visit) const {
-        std::vector<std::int32_t> path;
         std::size_t position = 0;
-        std::int32_t t = root_;
-        while (t >= 0 || !path.empty()) {
-            while (t >= 0) {
-                path.push_back(t);
-                t = link(t).left;
-            }
-            t = path.back();
-            path.pop_back();
-            if (!visit(++position, entry(t))) {
-                return;
-            }
-            t = link(t).right;
-        }
+        visitInOrder([&](std::int32_t t) { return visit(++position, entry(t)); });
     }
 
     // The first position from 1 whose `field` equals `value`, or 0: a binary search when the
@@ -214,7 +201,10 @@ public:
             stack.reserve(records());
             place.assign(links_.size(), 0);
             std::uint32_t next = 0;
-            visitInOrder([&](std::int32_t t) { place[static_cast<std::size_t>(t)] = next++; });
+            visitInOrder([&](std::int32_t t) {
+                place[static_cast<std::size_t>(t)] = next++;
+                return true;
+            });
             const auto first = firstOf(fields...);
             for (std::size_t t = 0; t < links_.size(); ++t) {
                 if (links_[t].size != 0) { // a node of the list, not a free slot
@@ -501,7 +491,7 @@ private:
         return static_cast<std::uint32_t>((random_ * 0x2545F4914F6CDD1DULL) >> 32);
     }
 
-    // Calls `visit(t)` for each node in list order.
+    // Calls `visit(t)` for the nodes in list order, until it returns false.
     template <class Visit> void visitInOrder(Visit visit) const {
         std::vector<std::int32_t> path;
         std::int32_t t = root_;
@@ -512,7 +502,9 @@ private:
             }
             t = path.back();
             path.pop_back();
-            visit(t);
+            if (!visit(t)) {
+                return;
+            }
             t = link(t).right;
         }
     }
