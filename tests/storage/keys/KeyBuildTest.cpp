@@ -29,6 +29,15 @@ protected:
         BuildContext c = context();
         return build(keyNumber, c);
     }
+    // Two rows added with their keys, then forty appended that only a build puts in the keys.
+    void addTwoAndAppendForty() {
+        write(Write::Add, {row("Ann", 1, "Oslo"), row("Bob", 2, "Rome")});
+        std::vector<Bytes> appended;
+        for (int i = 0; i < 40; ++i) {
+            appended.push_back(row("n" + std::to_string(97 - i), i + 10, "c"));
+        }
+        write(Write::Append, appended);
+    }
     Status buildAll(BuildContext& c) {
         return inWriteOperation([&] { return buildAllKeys(c); });
     }
@@ -299,12 +308,7 @@ TEST_F(KeyBuildTest, CancelledBuildKeepsItsStartAsMarkAndTheNextBuildCompletesTh
         lastRecordId = 1;
         openFile();
         createTable();
-        write(Write::Add, {row("Ann", 1, "Oslo"), row("Bob", 2, "Rome")});
-        std::vector<Bytes> appended;
-        for (int i = 0; i < 40; ++i) {
-            appended.push_back(row("n" + std::to_string(97 - i), i + 10, "c"));
-        }
-        write(Write::Append, appended);
+        addTwoAndAppendForty();
 
         std::vector<std::uint32_t> seen;
         BuildContext c = context();
@@ -349,12 +353,7 @@ TEST_F(KeyBuildTest, CancelledBuildKeepsItsStartAsMarkAndTheNextBuildCompletesTh
 // progress, and a cancel while the rows are read leaves every key as it was.
 TEST_F(KeyBuildTest, BuildOfTheFileReportsEveryKeyAndStaysSoundWhenCancelled) {
     createTable();
-    write(Write::Add, {row("Ann", 1, "Oslo"), row("Bob", 2, "Rome")});
-    std::vector<Bytes> appended;
-    for (int i = 0; i < 40; ++i) {
-        appended.push_back(row("n" + std::to_string(97 - i), i + 10, "c"));
-    }
-    write(Write::Append, appended);
+    addTwoAndAppendForty();
     std::map<std::uint8_t, EntryMap> entriesBefore;
     std::map<std::uint8_t, BookkeepingValue> bookkeepingBefore;
     for (const std::uint8_t k : kStoredKeys) {
