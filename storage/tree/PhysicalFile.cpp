@@ -341,12 +341,13 @@ Status PhysicalFile::readImage(std::int32_t number, bool mayMap,
     if (Status s = committedZones_.zoneOf(number, units); !s) {
         return s;
     }
-    // A page right after the one read before in its zone: a walk, so read on ahead, in a few
-    // large reads; a page among those read ahead comes from there. Any other page is decoded
-    // where it lies in the mapping of the file, without a system call or a copy.
+    // A page is decoded where it lies in the mapping of the file, without a system call or a
+    // copy, and only the pages asked for are touched. Without the mapping, a page right after
+    // the one read before in its zone is a walk, so it is read on ahead, in a few large reads;
+    // a page among those read ahead comes from there.
     const bool walking = readAhead_.walking(units, number);
     const std::uint64_t length = units * format::kUnitSize;
-    if (mayMap && !walking &&
+    if (mayMap &&
         !readAhead_.holds(units, format::pageAddress(number), length, committed_.commitCounter) &&
         mappedCommitted(number, units, image)) {
         mapped = true;
@@ -505,14 +506,15 @@ Status PhysicalFile::moveUnheldPage(std::int32_t from, std::int32_t to) {
         if (Status s = committedZones_.zoneOf(from, units); !s) {
             return s;
         }
-        // A zone moves about one page for each page placed below it, so a commit of few
-        // pages reads few ahead.
+        // Without the mapping: a zone moves about one page for each page placed below it, so
+        // a commit of few pages reads few ahead.
         constexpr std::uint64_t kMoveBytesAhead = std::uint64_t{256} << 10;
         const std::uint64_t pagesAhead =
             placing_ ? std::min<std::uint64_t>(kMoveBytesAhead / (units * format::kUnitSize),
                                                pagesToPlace_)
                      : 1;
-        if (Status s = readCommitted(from, units, pagesAhead, image); !s) {
+        if (Status s = readCommitted(from, units, pagesAhead, image, CopySource::MappingFirst);
+            !s) {
             return s;
         }
     }
@@ -551,7 +553,7 @@ Status PhysicalFile::updateChild(std::int32_t number, std::uint8_t level,
         if (Status s = committedZones_.zoneOf(number, units); !s) {
             return s;
         }
-        if (Status s = readCommitted(number, units, 1, read); !s) {
+        if (Status s = readCommitted(number, units, 1, read, CopySource::MappingFirst); !s) {
             return s;
         }
     }
@@ -573,7 +575,8 @@ Status PhysicalFile::updateChild(std::int32_t number, std::uint8_t level,
 }
 
 Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
-                                   std::uint64_t pagesAhead, std::vector<std::uint8_t>& image) {
+                                   std::uint64_t pagesAhead, std::vector<std::uint8_t>& image,
+                                   CopySource source) {
     const std::uint64_t address = format::pageAddress(number);
     const std::uint64_t length = units * format::kUnitSize;
     if (!logMap_.empty()) {
@@ -585,6 +588,15 @@ Status PhysicalFile::readCommitted(std::int32_t number, std::uint32_t units,
     }
     if (readAhead_.take(units, number, address, length, committed_.commitCounter, image)) {
         return Status::success();
+    }
+    // A copy from the mapping touches the page's own bytes only; one that met a cut file is
+    // read again, which gives the short read.
+    std::span<const std::uint8_t> mapped;
+    if (source == CopySource::MappingFirst && mappedCommitted(number, units, mapped)) {
+        image.assign(mapped.begin(), mapped.end());
+        if (handle_->mappingIntact()) {
+            return Status::success();
+        }
     }
     const std::uint64_t zoneEnd =
         std::uint64_t{committedZones_.end[units]} * format::kUnitSize + format::kHeaderSize;

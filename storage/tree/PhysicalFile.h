@@ -265,10 +265,14 @@ private:
     Status writeChangedPages();
     // A move of a page that is not held in memory: its image moves as it is.
     Status moveUnheldPage(std::int32_t from, std::int32_t to);
-    // The committed image of page `number` (of `units` units), reading up to `pagesAhead`
-    // pages of its zone at once and keeping them for the next reads.
+    // Whether a committed image is copied out of the mapping of the file (where the system
+    // maps it), or read with a system call.
+    enum class CopySource { MappingFirst, ReadOnly };
+    // The committed image of page `number` (of `units` units). Read, it comes with up to
+    // `pagesAhead` pages of its zone read at once and kept for the next reads.
     Status readCommitted(std::int32_t number, std::uint32_t units, std::uint64_t pagesAhead,
-                         std::vector<std::uint8_t>& image);
+                         std::vector<std::uint8_t>& image,
+                         CopySource source = CopySource::ReadOnly);
     void takeHeader(const FileHeader& header);
     // The only ways the state and the lock level change: a step that FileState.cpp does not
     // allow damages the file (and is not taken).

@@ -23,6 +23,9 @@ public:
     explicit RecordingFileSystem(os::FileSystem& inner) : inner_(inner) {}
 
     std::vector<RecordedCall> calls;
+    // While set, a mapping hands out zeros and reports them as not intact, as the mapping of a
+    // file cut underneath does.
+    bool mappingCut = false;
 
     int open(const std::string& path, os::OpenMode mode,
              std::unique_ptr<os::OsFile>& file) override {
@@ -50,8 +53,9 @@ public:
 private:
     class File final : public os::OsFile {
     public:
-        File(std::unique_ptr<os::OsFile> inner, std::vector<RecordedCall>& calls)
-            : inner_(std::move(inner)), calls_(calls) {}
+        File(std::unique_ptr<os::OsFile> inner, std::vector<RecordedCall>& calls,
+             const bool& mappingCut)
+            : inner_(std::move(inner)), calls_(calls), mappingCut_(mappingCut) {}
         os::IoResult readAt(std::uint64_t offset, void* buffer, std::size_t length) override {
             calls_.push_back({'r', offset, length});
             return inner_->readAt(offset, buffer, length);
@@ -62,9 +66,13 @@ private:
                 return false;
             }
             calls_.push_back({'m', offset, length});
+            if (mappingCut_) {
+                zeros_.assign(length, 0);
+                bytes = zeros_;
+            }
             return true;
         }
-        bool mappingIntact() override { return inner_->mappingIntact(); }
+        bool mappingIntact() override { return !mappingCut_ && inner_->mappingIntact(); }
         os::IoResult writeAt(std::uint64_t offset, const void* buffer,
                              std::size_t length) override {
             calls_.push_back({'w', offset, length});
@@ -86,11 +94,13 @@ private:
     private:
         std::unique_ptr<os::OsFile> inner_;
         std::vector<RecordedCall>& calls_;
+        const bool& mappingCut_;
+        std::vector<std::uint8_t> zeros_;
     };
 
     int wrap(int result, std::unique_ptr<os::OsFile>& file) {
         if (result == 0) {
-            file = std::make_unique<File>(std::move(file), calls);
+            file = std::make_unique<File>(std::move(file), calls, mappingCut);
         }
         return result;
     }
