@@ -22,7 +22,7 @@ std::vector<platform::ControlDeclaration> progressLayout() {
         ControlRow(ControlKind::Progress, "?PROGRESS", 2, {8, 22, 144, 10}),
         // Centred under the bar: 8 + (144 - 40) / 2.
         ControlRow(ControlKind::Button, "?CANCEL", 3, {60, 40, 40, 14})
-            .text("Cancel")
+            .text("&Cancel")
             .flags(platform::DefaultButton),
     };
 }
