@@ -38,24 +38,25 @@ std::string jsonFlushes(const SideFigures& figures) {
     return figures.measured ? std::to_string(figures.flushes) : "null";
 }
 
-bool bothMeasured(const WorkloadReport& report) {
-    return report.engine.measured && report.sqlite.measured && report.sqlite.seconds > 0;
-}
+// A time of a run: its wall-clock seconds or its processor seconds.
+using SideTime = double SideFigures::*;
 
-bool bothCpuMeasured(const WorkloadReport& report) {
-    return report.engine.measured && report.sqlite.measured && report.sqlite.cpuSeconds > 0;
+// The engine's time over SQLite's, formatted, when both stores measured the workload; `none`
+// otherwise.
+std::string ratioText(const WorkloadReport& report, SideTime time, const char* format,
+                      const char* none) {
+    if (!report.engine.measured || !report.sqlite.measured || report.sqlite.*time <= 0) {
+        return none;
+    }
+    return formatted(format, report.engine.*time / report.sqlite.*time);
 }
 
 std::string cpuText(const SideFigures& figures) {
     return figures.measured ? formatted("%.3f", figures.cpuSeconds) : "-";
 }
 
-std::string jsonSeconds(const SideFigures& figures) {
-    return figures.measured ? formatted("%.6f", figures.seconds) : "null";
-}
-
-std::string jsonCpuSeconds(const SideFigures& figures) {
-    return figures.measured ? formatted("%.6f", figures.cpuSeconds) : "null";
+std::string jsonSeconds(const SideFigures& figures, SideTime time) {
+    return figures.measured ? formatted("%.6f", figures.*time) : "null";
 }
 
 std::string jsonBytes(const SideFigures& figures) {
@@ -91,15 +92,9 @@ void printTable(std::ostream& out, const RunSummary& summary,
                                              : "not yet measured",
                       18);
         out << padded(report.sqlite.measured ? formatted("%.3f", report.sqlite.seconds) : "-", 11);
-        out << padded(bothMeasured(report)
-                          ? formatted("%.2f", report.engine.seconds / report.sqlite.seconds)
-                          : "-",
-                      8);
+        out << padded(ratioText(report, &SideFigures::seconds, "%.2f", "-"), 8);
         out << padded(cpuText(report.engine), 12) << padded(cpuText(report.sqlite), 12);
-        out << padded(bothCpuMeasured(report)
-                          ? formatted("%.2f", report.engine.cpuSeconds / report.sqlite.cpuSeconds)
-                          : "-",
-                      11);
+        out << padded(ratioText(report, &SideFigures::cpuSeconds, "%.2f", "-"), 11);
         out << padded(report.engine.measured ? std::to_string(report.engine.flushes) : "-", 11);
         out << padded(report.sqlite.measured ? std::to_string(report.sqlite.flushes) : "-", 11);
         out << padded(report.engine.measured ? megabytes(report.engine.fileBytes) : "-", 13);
@@ -123,16 +118,12 @@ void printJson(std::ostream& out, const RunSummary& summary,
                const std::vector<WorkloadReport>& reports) {
     for (const WorkloadReport& report : reports) {
         out << "{\"workload\": \"" << workloadName(report.id) << "\", \"books\": " << summary.books
-            << ", \"engine_s\": " << jsonSeconds(report.engine)
-            << ", \"sqlite_s\": " << jsonSeconds(report.sqlite) << ", \"ratio\": "
-            << (bothMeasured(report)
-                    ? formatted("%.4f", report.engine.seconds / report.sqlite.seconds)
-                    : "null")
-            << ", \"engine_cpu_s\": " << jsonCpuSeconds(report.engine)
-            << ", \"sqlite_cpu_s\": " << jsonCpuSeconds(report.sqlite) << ", \"cpu_ratio\": "
-            << (bothCpuMeasured(report)
-                    ? formatted("%.4f", report.engine.cpuSeconds / report.sqlite.cpuSeconds)
-                    : "null")
+            << ", \"engine_s\": " << jsonSeconds(report.engine, &SideFigures::seconds)
+            << ", \"sqlite_s\": " << jsonSeconds(report.sqlite, &SideFigures::seconds)
+            << ", \"ratio\": " << ratioText(report, &SideFigures::seconds, "%.4f", "null")
+            << ", \"engine_cpu_s\": " << jsonSeconds(report.engine, &SideFigures::cpuSeconds)
+            << ", \"sqlite_cpu_s\": " << jsonSeconds(report.sqlite, &SideFigures::cpuSeconds)
+            << ", \"cpu_ratio\": " << ratioText(report, &SideFigures::cpuSeconds, "%.4f", "null")
             << ", \"engine_file_bytes\": " << jsonBytes(report.engine)
             << ", \"sqlite_file_bytes\": " << jsonBytes(report.sqlite)
             << ", \"engine_flushes\": " << jsonFlushes(report.engine)

@@ -36,10 +36,10 @@ enum class StartState : std::uint8_t { Empty, Imported, Saved };
 StartState startState(WorkloadId id);
 
 // Accumulates the measured time; a workload runs it only around the work being measured (not
-// around generating rows, preparing statements or checking results).
-// The wall-clock time of the measured blocks, and the processor time this thread spent in them
-// (its own and the system's work for it, without the time it waited, for a flush above all).
-// On a machine shared with other work the processor time moves far less than the wall clock.
+// around generating rows, preparing statements or checking results). It keeps the wall-clock
+// time of the measured blocks and the processor time this thread spent in them (its own and the
+// system's work for it, without the time it waited, for a flush above all): on a machine shared
+// with other work the processor time moves far less than the wall clock.
 class Stopwatch {
 public:
     void start() {

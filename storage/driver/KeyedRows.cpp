@@ -145,7 +145,7 @@ Status KeyedDriver::put(DeclaredFile& file) {
         if (Status s = rowMemoBlocks(table, recordId, memoBlocksNow); !s) {
             return s;
         }
-        if (!(table.readImage == *stored) || memoBlocksNow != table.memoImage) {
+        if (table.readImage != *stored || memoBlocksNow != table.memoImage) {
             return Status::failure(error::kRecordChangedByAnotherStation);
         }
     }
